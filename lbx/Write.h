@@ -1,0 +1,51 @@
+#pragma once
+
+#include "lbx/Content.h"
+
+#include <string>
+#include <vector>
+
+namespace tazek::Lbx {
+
+// Little-endian byte builder behind every encoder. Given reference bytes, it compares each
+// labelled field with the reference while adding it and reports differences on stderr.
+class Content::Write
+{
+public:
+    Write();
+    Write(const Write& other);
+    Write& operator=(const Write&) = delete;
+    virtual ~Write();
+
+    void add1(std::string name, unsigned char value, bool debug);
+    void add2(std::string name, unsigned short value, bool debug);
+    void add4(std::string name, unsigned int value, bool debug);
+    void add1(std::string name, unsigned char value);
+    void add2(std::string name, unsigned short value);
+    void add4(std::string name, unsigned int value);
+    void add(char* data, unsigned int size);
+    void add(Write& other);
+
+    unsigned int size() const;
+    void clear();
+    void setDebug(std::string name, char* data, unsigned int size);
+    void debugAdd(std::string name, unsigned int is, unsigned int should);
+
+    // A copy of the bytes from new[]; throws when a compared field differed.
+    char* gen();
+    void write(std::string path);
+    // Replaces the file at `path` only once every byte is on disk.
+    static void write(std::string path, char* data, unsigned int size);
+
+private:
+    template <unsigned int Width>
+    void addNumber(const std::string& name, unsigned int value, bool debug);
+
+    std::vector<char> bytes_;
+    char* reference_ = nullptr;
+    unsigned int referenceSize_ = 0;
+    std::string debugName_;
+    bool mismatch_ = false;
+};
+
+} // namespace tazek::Lbx

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Small helpers to build fixtures in code: byte strings, archives, files and runs of the tool.
+namespace tazek::Test {
+
+using Bytes = std::vector<char>;
+
+void put1(Bytes& bytes, uint8_t value);
+void put2(Bytes& bytes, uint16_t value);
+void put4(Bytes& bytes, uint32_t value);
+void putText(Bytes& bytes, const std::string& text);
+Bytes text(const std::string& text);
+
+// The bytes of an LBX archive holding `entries`, tagged as our writer tags when asked.
+Bytes archive(const std::vector<Bytes>& entries, bool tagged = false);
+// A RIFF WAVE file of `samples` silent 8-bit samples.
+Bytes wave(unsigned int samples);
+
+// A fresh folder, removed with everything in it when the object goes away.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+void writeFile(const std::string& path, const Bytes& bytes);
+Bytes readFile(const std::string& path);
+bool exists(const std::string& path);
+// The names in `folder`, sorted.
+std::vector<std::string> listFolder(const std::string& folder);
+
+struct Run
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+// Runs `program` with `args` and no standard input; captures both output streams.
+Run run(const std::string& program, const std::vector<std::string>& args,
+        const std::vector<std::string>& extraEnv = {});
+
+} // namespace tazek::Test

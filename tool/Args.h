@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tazek::Lbx {
+class Content;
+class File;
+} // namespace tazek::Lbx
+
+// The command line as the handlers read it: one global argument list and two cursors.
+namespace tazek::Tool {
+
+extern std::vector<std::string> arg;
+extern uint32_t ac; // position of the next argument to read
+extern uint32_t oc; // position of the option whose arguments are read
+
+// Throws the argument error for `expectation` at the cursor; never returns.
+[[noreturn]] void error(std::string expectation);
+
+bool argLeft();
+// A further non-option argument follows.
+bool nonOptionLeft();
+
+void parseEnd();
+std::string parseOutpath();
+uint32_t parseSize(std::string expectation);
+// New objects owned by the caller.
+Lbx::File* parseLbx();
+Lbx::Content* parseLbxContent();
+Lbx::Content* parseContent();
+
+} // namespace tazek::Tool

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+// The handlers of the command table; each reads its own arguments from the global list.
+namespace tazek::Tool {
+
+std::string list();
+std::string info();
+std::string type();
+std::string version();
+std::string magicGraphic();
+
+std::string extractBinary();
+std::string extractCursor();
+std::string extractFont();
+std::string extractGraphic();
+std::string extractPalette();
+
+std::string createLbx();
+std::string createGraphic();
+std::string createCursor();
+std::string createDebug();
+
+} // namespace tazek::Tool

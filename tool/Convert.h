@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Palettes and pixels to and from the files of other programs: GIMP palettes, image files
+// and sprite sheets. Every returned buffer comes from new[] and belongs to the caller.
+namespace tazek::Tool::Convert {
+
+std::string pal2color(uint8_t* palette, uint32_t index);
+std::string pal2gpl(uint8_t* palette, std::string name);
+uint8_t* gpl2pal(std::string text);
+uint8_t* px2sprite(uint8_t** frames, uint32_t width, uint32_t height, uint32_t count, uint32_t* sheetWidth,
+                   uint32_t* sheetHeight);
+uint8_t* imageRead(std::string path, uint32_t* width, uint32_t* height);
+void imageWrite(std::string path, uint8_t* frame, uint32_t width, uint32_t height);
+uint8_t* paletteRead(std::string path);
+void paletteWrite(std::string path, uint8_t* palette);
+uint8_t** spriteRead(std::string path, uint32_t width, uint32_t height, uint32_t count);
+uint8_t** spriteRead(std::vector<std::string>& paths, uint32_t* width, uint32_t* height);
+void spriteWrite(std::string path, uint8_t** frames, uint32_t width, uint32_t height, uint32_t count);
+
+} // namespace tazek::Tool::Convert

@@ -1,0 +1,1 @@
+#include "tool/PaletteArgs.h"

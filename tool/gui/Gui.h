@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace tazek::Tool::Gui {
+
+// Runs the window until it is closed.
+int show(std::string path, std::string help);
+
+} // namespace tazek::Tool::Gui
