@@ -1,0 +1,52 @@
+#pragma once
+
+#include "lbx/Content.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tazek::Lbx {
+
+// Palettes are 1024 bytes: 256 entries of red, green, blue, alpha. The game stores each channel
+// as a 6-bit DAC value, so colours are compared at that precision. Every returned palette or block
+// of DAC records comes from new[] and belongs to the caller.
+class Content::Palette
+{
+public:
+    Palette() = delete;
+
+    static uint8_t fromDac(uint8_t value);
+    static uint8_t toDac(uint8_t value);
+    static uint8_t* pal2dac(const uint8_t* palette, uint8_t lead);
+
+    // The lowest index in [start, end) whose colour equals `color` at 6-bit precision; alpha is
+    // never compared. `index` is written only when one is found and it is not null.
+    static bool findColor(const uint8_t* palette, const uint8_t* color, uint8_t* index, unsigned int start,
+                          unsigned int end);
+    static bool findColor(const uint8_t* palette, const uint8_t* color, uint8_t* index);
+    // As above, but throws when the colour is missing.
+    static uint8_t findColor(const uint8_t* palette, const uint8_t* color, unsigned int start, unsigned int end);
+    static uint8_t findColor(const uint8_t* palette, const uint8_t* color);
+
+    // The distinct opaque colours of the images, in order of first appearance.
+    static uint8_t* create(const uint8_t* const* images, const unsigned int* widths, const unsigned int* heights,
+                           unsigned int count);
+    static uint8_t* empty();
+    // 256 different opaque colours, none black: decoding with it shows each stored index as a
+    // colour of its own, and looking the colour up gives the index back.
+    static uint8_t* fake();
+
+    // The throwing whole-palette findColor for encoders that look up every pixel: one table
+    // lookup in place of a linear search, with the same result.
+    class Lookup
+    {
+    public:
+        explicit Lookup(const uint8_t* palette);
+        uint8_t find(const uint8_t* color) const;
+
+    private:
+        std::vector<uint16_t> table_;
+    };
+};
+
+} // namespace tazek::Lbx
