@@ -1,0 +1,122 @@
+#include "tool/Dispatcher.h"
+
+#include "tool/Args.h"
+#include "tool/Commands.h"
+#include "tool/gui/Gui.h"
+
+#include <sstream>
+
+namespace tazek::Tool {
+
+namespace {
+
+struct Command
+{
+    const char* longOption;
+    const char* shortOption;
+    std::string (*handler)();
+    // Help only: each handler's own grammar decides what it accepts.
+    const char* syntax;
+    const char* description;
+    const char* examples;
+};
+
+// In the order in which they are matched and listed in the help.
+const Command COMMANDS[] = {
+    {"--create-cursor", "-cc", createCursor, "TODO", "TODO", "TODO"},
+    {"--create-debug", "-cd", createDebug, "", "", ""},
+    {"--create-lbx", "-cl", createLbx, "<content> [content..] <outpath>", "Pack given files in a new lbx file.",
+     "first.bin second.bin last.bin -o new.lbx"},
+    {"--create-graphic", "-cg", createGraphic, "TODO", "TODO", "TODO"},
+    {"--extract-binary", "-xb", extractBinary, "<path/to/some.lbx> <nr> <outpath>",
+     "Extract binary data from a lbx file.", "MAINMENU.LBX 0 -o mm0.bin"},
+    {"--extract-cursor", "-xc", extractCursor, "<cursor> [index] [palette] <outpath>",
+     "Extract cursor images. Output is a sprite with all 20 cursors or an image if you specify an index.\n", "TODO"},
+    {"--extract-font", "-xf", extractFont, "<font> <index> [char index] <palette> <outpath>", "Extract font image.\n",
+     "TODO"},
+    {"--extract-graphic", "-xg", extractGraphic, "TODO",
+     "Extract graphic.\nIf the graphic has multiple frames the output will be a sprite. You can also extract single "
+     "frames by specifying frame index.",
+     "TODO"},
+    {"--extract-palette", "-xp", extractPalette, "<palette> <output>", "Extract palette to gpl file.",
+     "fonts6.m2p fonts6.gpl\nmainmenu1.p2g mainmenu1.gpl\nfonts6.m2p mainmenu1.p2g fonts6-mainmenu1.gpl"},
+    {"--list", "-l", list, "<path/to/some.lbx> [size]",
+     "Print list of contents or number of files contained in a lbx file.", "MAINMENU.LBX\nMAINMENU.LBX size"},
+    {"--info", "-i", info, "<path> [index]", "Print information about a content file.", "mm0.bin\nMAINMENU.LBX 0"},
+    {"--magic-graphic", "-mg", magicGraphic, "<NAME.LBX> <index>",
+     "Print graphics using specified palette.\nTake all magic functions with a grain of salt...", "FONTS.LBX 1"},
+    {"--type", "-t", type, "<path> [index]", "Print type of a content file.", "mm0.bin\nMAINMENU.LBX 0"},
+    {"--version", "-v", version, "", "Print version.", ""},
+};
+
+// The lines of `text` as a line reader sees them: a final line feed adds no empty line.
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
+    return result;
+}
+
+std::string block(const Command& command)
+{
+    const std::string option = command.shortOption;
+    std::string text = "\r\n\t" + std::string(command.longOption) + " | " + option + "\r\n\r\n";
+    if (*command.syntax)
+        text += "\t\tSyntax: tazek-tool " + option + " " + command.syntax + "\r\n\r\n";
+    for (const std::string& line : lines(command.description))
+        text += "\t\t" + line + "\r\n";
+    if (*command.examples) {
+        text += "\n\t\tExamples:\r\n\r\n";
+        for (const std::string& line : lines(command.examples))
+            text += "\t\t\ttazek-tool " + option + " " + line + "\r\n";
+    }
+    return text + "\r\n";
+}
+
+std::string help()
+{
+    std::string text = "tazek-tool\tversion " + VERSION + "\n";
+    for (const Command& command : COMMANDS)
+        if (*command.syntax || *command.description || *command.examples)
+            text += block(command);
+    return text;
+}
+
+// No argument, or only the installation directory.
+bool windowStart()
+{
+    return arg.size() < 2 || (arg.size() == 2 && !arg[1].empty() && arg[1][0] != '-');
+}
+
+std::string window()
+{
+    const std::string path = arg.size() == 2 ? arg[1] : "";
+    Gui::show(path, help());
+    return "";
+}
+
+} // namespace
+
+std::string dispatch()
+{
+    if (windowStart())
+        return window();
+    ac = 1;
+    oc = 0;
+    if (arg[1] == "-h" || arg[1] == "--help") {
+        ++ac;
+        return help();
+    }
+    for (const Command& command : COMMANDS) {
+        if (arg[1] == command.shortOption || arg[1] == command.longOption) {
+            ++ac;
+            ++oc;
+            return command.handler();
+        }
+    }
+    error("valid function parameter, use --help for command line options");
+}
+
+} // namespace tazek::Tool
