@@ -1,0 +1,85 @@
+#include "tool/Args.h"
+#include "tool/Commands.h"
+#include "tool/Dispatcher.h"
+
+#include "lbx/Content.h"
+#include "lbx/File.h"
+
+#include <algorithm>
+#include <iomanip>
+#include <memory>
+#include <sstream>
+
+namespace tazek::Tool {
+
+namespace {
+
+// The listing's separator is never narrower than this.
+constexpr size_t MIN_SEPARATOR = 30;
+
+std::string entryLine(unsigned int index, const Lbx::Content& content)
+{
+    std::ostringstream line;
+    line << "  " << std::setw(3) << index << "   " << content.info() << "\r\n";
+    return line.str();
+}
+
+std::string contents(Lbx::File& file)
+{
+    std::string lines;
+    size_t width = MIN_SEPARATOR;
+    for (unsigned int i = 0; i < file.size(); ++i) {
+        std::string line = entryLine(i, *file[i]);
+        width = std::max(width, line.size());
+        lines += line;
+    }
+    return "File '" + file.path() + "'" + (file.tagged() ? "~" : "") + " contains " + std::to_string(file.size()) +
+           " files:\r\n\r\n   nr    type        size      info\r\n " + std::string(width, '-') + "\r\n" + lines;
+}
+
+// The argument at the cursor stands alone: no entry index follows it.
+bool alone()
+{
+    return ac + 1 >= arg.size() || arg[ac + 1].compare(0, 1, "-") == 0;
+}
+
+} // namespace
+
+std::string list()
+{
+    std::unique_ptr<Lbx::File> file(parseLbx());
+    if (argLeft() && arg[ac] == "size") {
+        ++ac;
+        return std::to_string(Lbx::File::size(file->path()));
+    }
+    return contents(*file);
+}
+
+std::string info()
+{
+    std::unique_ptr<Lbx::Content> content(parseContent());
+    parseEnd();
+    return content->info();
+}
+
+std::string type()
+{
+    if (argLeft() && alone() && Lbx::File::check(arg[ac])) {
+        ++ac;
+        return "lbx";
+    }
+    std::unique_ptr<Lbx::Content> content(parseContent());
+    return content->typeStr();
+}
+
+std::string version()
+{
+    return VERSION;
+}
+
+std::string magicGraphic()
+{
+    return "";
+}
+
+} // namespace tazek::Tool
