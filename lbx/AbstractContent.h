@@ -39,6 +39,9 @@ public:
     static Content* genContent(Write& write, TYPE type);
 
 protected:
+    // The createDebug of a view that cannot be re-created: always throws.
+    [[noreturn]] static Content* refuseDebug(Content* content);
+
     bool valid_ = false;
     std::string name_;
     char* data_;

@@ -99,14 +99,16 @@ public:
     Content*& at(unsigned int index);
     Content*& operator[](unsigned int index);
     bool tagged() const;
+    // Each form takes ownership at once: a refused entry (the 510th) is destroyed.
     void push_back(Content* content);
     void push_back(char* data, unsigned int size);
     void push_back(std::string path);
     void push_back(std::ifstream& stream, unsigned int begin, unsigned int end);
-    // Takes ownership of `content`; the entry that was at `index` is handed back to whoever
-    // still holds it, not destroyed.
+    // Takes ownership of `content`, also when `index` is refused; the entry that was at `index`
+    // is handed back to whoever still holds it, not destroyed.
     void replace(unsigned int index, Content* content);
     void open(std::string path);
+    // Replaces the file at `path` only once the whole archive is on disk.
     void write(std::string path);
     std::string path() const;
 

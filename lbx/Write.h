@@ -23,26 +23,28 @@ public:
     void add1(std::string name, unsigned char value);
     void add2(std::string name, unsigned short value);
     void add4(std::string name, unsigned int value);
-    void add(char* data, unsigned int size);
+    void add(const char* data, unsigned int size);
     void add(Write& other);
 
     unsigned int size() const;
     void clear();
-    void setDebug(std::string name, char* data, unsigned int size);
+    // `data` is not copied: it must outlive the writer's last gen().
+    void setDebug(std::string name, const char* data, unsigned int size);
     void debugAdd(std::string name, unsigned int is, unsigned int should);
 
     // A copy of the bytes from new[]; throws when a compared field differed.
     char* gen();
     void write(std::string path);
-    // Replaces the file at `path` only once every byte is on disk.
-    static void write(std::string path, char* data, unsigned int size);
+    // Replaces the file at `path` only once every byte is on disk: the bytes go to a temporary
+    // file beside it, which is renamed over the target. On failure the target is untouched.
+    static void write(std::string path, const char* data, unsigned int size);
 
 private:
     template <unsigned int Width>
     void addNumber(const std::string& name, unsigned int value, bool debug);
 
     std::vector<char> bytes_;
-    char* reference_ = nullptr;
+    const char* reference_ = nullptr;
     unsigned int referenceSize_ = 0;
     std::string debugName_;
     bool mismatch_ = false;

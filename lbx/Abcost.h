@@ -1,0 +1,19 @@
+#pragma once
+
+#include "lbx/AbstractContent.h"
+
+namespace tazek::Lbx {
+
+// Known by its size and its four closing zero bytes; the insides are not interpreted.
+class Content::Abcost : public Content::AbstractContent
+{
+public:
+    Abcost(std::string name, char* data, unsigned int size, TYPE type);
+
+    std::string info() override;
+
+    // Refused: throws.
+    static Content* createDebug(Content* content);
+};
+
+} // namespace tazek::Lbx

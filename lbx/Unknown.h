@@ -1,0 +1,19 @@
+#pragma once
+
+#include "lbx/AbstractContent.h"
+
+namespace tazek::Lbx {
+
+// The catch-all view: accepts any bytes that no other view took.
+class Content::Unknown : public Content::AbstractContent
+{
+public:
+    Unknown(std::string name, char* data, unsigned int size, TYPE type);
+
+    std::string info() override;
+
+    // Refused: throws.
+    static Content* createDebug(Content* content);
+};
+
+} // namespace tazek::Lbx
