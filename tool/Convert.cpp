@@ -1,1 +1,279 @@
 #include "tool/Convert.h"
+
+#include "config/Helpers.h"
+#include "lbx/Write.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace tazek::Tool::Convert {
+
+namespace {
+
+constexpr uint32_t PALETTE_BYTES = 1024;
+constexpr uint32_t MAX_COLORS = 256;
+
+std::string sizeText(uint64_t width, uint64_t height)
+{
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// The smallest near-square grid for `count` cells: rows grow first, then columns.
+void grid(uint32_t count, uint32_t* columns, uint32_t* rows)
+{
+    const auto side = static_cast<uint32_t>(std::sqrt(static_cast<double>(count)));
+    *columns = side;
+    *rows = side;
+    if (uint64_t(*columns) * *rows < count)
+        ++*rows;
+    if (uint64_t(*columns) * *rows < count)
+        ++*columns;
+}
+
+// Copies a `width` x `height` block between two pixel buffers whose rows are `fromStride` and
+// `toStride` pixels long.
+void copyBlock(const uint8_t* from, uint64_t fromStride, uint8_t* to, uint64_t toStride, uint32_t width,
+               uint32_t height)
+{
+    for (uint32_t y = 0; y < height; ++y)
+        std::memcpy(to + y * toStride * 4, from + y * fromStride * 4, uint64_t(width) * 4);
+}
+
+// Three colour fields of a GIMP colour line, each a run up to the next space or TAB; the rest of
+// the line is the colour's name.
+void readColor(const std::string& line, std::vector<uint8_t>& colors)
+{
+    size_t position = 0;
+    for (int channel = 0; channel < 3; ++channel) {
+        const size_t start = std::min(line.find_first_not_of(" \t", position), line.size());
+        position = std::min(line.find_first_of(" \t", start), line.size());
+        colors.push_back(Config::Helpers::toUint8(line.substr(start, position - start)));
+    }
+    colors.push_back(255);
+}
+
+std::string colorFields(const uint8_t* color)
+{
+    char fields[16];
+    std::snprintf(fields, sizeof fields, "%3u %3u %3u", color[0], color[1], color[2]);
+    return fields;
+}
+
+} // namespace
+
+std::string pal2color(uint8_t* palette, uint32_t index)
+{
+    const uint8_t* color = palette + 4 * index;
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", color[0], color[1], color[2]);
+    return text;
+}
+
+std::string pal2gpl(uint8_t* palette, std::string name)
+{
+    std::string text = "GIMP Palette\nName: " + name + "\n#\n";
+    for (uint32_t i = 0; i < MAX_COLORS; ++i) {
+        const std::string fields = colorFields(palette + 4 * i);
+        text += fields + "    (" + fields + ")    " + pal2color(palette, i) + "\n";
+    }
+    return text;
+}
+
+uint8_t* gpl2pal(std::string text)
+{
+    enum { HEADER, NAME, COMMENTS, COLORS } state = HEADER;
+    std::vector<uint8_t> colors;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        // Files saved on Windows end their lines in CR LF.
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const bool comment = !line.empty() && line[0] == '#';
+        if (state == HEADER) {
+            if (line != "GIMP Palette")
+                break;
+            state = NAME;
+        } else if (state == NAME) {
+            if (comment)
+                state = COMMENTS;
+        } else if (state == COMMENTS && comment) {
+            continue;
+        } else {
+            state = COLORS;
+            readColor(line, colors);
+        }
+    }
+    if (colors.empty())
+        throw std::runtime_error("could not parse gimp palette");
+    if (colors.size() > PALETTE_BYTES)
+        throw std::runtime_error("gimp palette has too many colors");
+    auto* palette = new uint8_t[PALETTE_BYTES]();
+    std::memcpy(palette, colors.data(), colors.size());
+    return palette;
+}
+
+uint8_t* px2sprite(uint8_t** frames, uint32_t width, uint32_t height, uint32_t count, uint32_t* sheetWidth,
+                   uint32_t* sheetHeight)
+{
+    uint32_t columns = 0;
+    uint32_t rows = 0;
+    grid(count, &columns, &rows);
+    const uint64_t stride = uint64_t(columns) * width;
+    auto* sheet = new uint8_t[stride * rows * height * 4]();
+    for (uint32_t k = 0; k < count; ++k) {
+        const uint64_t cell = (uint64_t(k / columns) * height * stride + uint64_t(k % columns) * width) * 4;
+        copyBlock(frames[k], width, sheet + cell, stride, width, height);
+    }
+    *sheetWidth = columns * width;
+    *sheetHeight = rows * height;
+    return sheet;
+}
+
+uint8_t* imageRead(std::string path, uint32_t* width, uint32_t* height)
+{
+    QImageReader reader(QString::fromStdString(path));
+    QImage image = reader.read();
+    if (image.isNull())
+        throw std::runtime_error("could not read image '" + path + "' (" + reader.errorString().toStdString() + ")");
+    image = image.convertToFormat(QImage::Format_RGBA8888);
+    *width = static_cast<uint32_t>(image.width());
+    *height = static_cast<uint32_t>(image.height());
+    auto* frame = new uint8_t[uint64_t(*width) * *height * 4];
+    for (uint32_t y = 0; y < *height; ++y)
+        std::memcpy(frame + uint64_t(y) * *width * 4, image.constScanLine(static_cast<int>(y)), uint64_t(*width) * 4);
+    return frame;
+}
+
+void imageWrite(std::string path, uint8_t* frame, uint32_t width, uint32_t height)
+{
+    const QString file = QString::fromStdString(path);
+    const QByteArray format = QFileInfo(file).suffix().toLower().toLatin1();
+    const std::runtime_error failure("could not write to '" + path + "'");
+    if (width > INT_MAX / 4 || height > INT_MAX || !QImageWriter::supportedImageFormats().contains(format))
+        throw failure;
+    const QImage image(static_cast<const uchar*>(frame), static_cast<int>(width), static_cast<int>(height),
+                       static_cast<int>(width * 4), QImage::Format_RGBA8888);
+    // The image reaches `path` only once it is complete; a failed write leaves any old file as it was.
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        throw failure;
+    QImageWriter writer(&out, format);
+    if (!writer.write(image) || !out.commit())
+        throw failure;
+}
+
+uint8_t* paletteRead(std::string path)
+{
+    std::ifstream in(path);
+    if (!in)
+        throw std::runtime_error("could not open file '" + path + "'");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return gpl2pal(text.str());
+}
+
+void paletteWrite(std::string path, uint8_t* palette)
+{
+    std::string text = pal2gpl(palette, "Master of Orion 2 palette");
+    try {
+        Lbx::Content::Write::write(path, text.data(), static_cast<unsigned int>(text.size()));
+    } catch (const std::runtime_error&) {
+        // The byte writer's message leaves the path unquoted.
+        throw std::runtime_error("could not write to '" + path + "'");
+    }
+}
+
+uint8_t** spriteRead(std::string path, uint32_t width, uint32_t height, uint32_t count)
+{
+    if (width == 0 || height == 0)
+        throw std::runtime_error("sprite cells have to be at least 1x1 pixels");
+    uint32_t sheetWidth = 0;
+    uint32_t sheetHeight = 0;
+    std::unique_ptr<uint8_t[]> sheet(imageRead(path, &sheetWidth, &sheetHeight));
+    uint32_t columns = 0;
+    uint32_t rows = 0;
+    grid(count, &columns, &rows);
+    const uint64_t neededWidth = uint64_t(columns) * width;
+    const uint64_t neededHeight = uint64_t(rows) * height;
+    if (sheetWidth < neededWidth || sheetHeight < neededHeight)
+        throw std::runtime_error("sprite '" + path + "' is " + sizeText(sheetWidth, sheetHeight) + " pixels, but " +
+                                 std::to_string(count) + " frames of " + sizeText(width, height) + " need " +
+                                 sizeText(neededWidth, neededHeight));
+    FrameSet frames;
+    for (uint32_t k = 0; k < count; ++k) {
+        frames.push_back(std::make_unique<uint8_t[]>(uint64_t(width) * height * 4));
+        const uint64_t cell = (uint64_t(k / columns) * height * sheetWidth + uint64_t(k % columns) * width) * 4;
+        copyBlock(sheet.get() + cell, sheetWidth, frames.back().get(), width, width, height);
+    }
+    return releaseFrames(frames);
+}
+
+uint8_t** spriteRead(std::vector<std::string>& paths, uint32_t* width, uint32_t* height)
+{
+    if (paths.empty())
+        throw std::runtime_error("no image paths given");
+    FrameSet frames;
+    for (const std::string& path : paths) {
+        uint32_t imageWidth = 0;
+        uint32_t imageHeight = 0;
+        std::unique_ptr<uint8_t[]> frame(imageRead(path, &imageWidth, &imageHeight));
+        frames.push_back(std::move(frame));
+        if (frames.size() == 1) {
+            *width = imageWidth;
+            *height = imageHeight;
+        } else if (imageWidth != *width || imageHeight != *height) {
+            throw std::runtime_error("all images have to be of the same size");
+        }
+    }
+    return releaseFrames(frames);
+}
+
+void spriteWrite(std::string path, uint8_t** frames, uint32_t width, uint32_t height, uint32_t count)
+{
+    uint32_t sheetWidth = 0;
+    uint32_t sheetHeight = 0;
+    std::unique_ptr<uint8_t[]> sheet(px2sprite(frames, width, height, count, &sheetWidth, &sheetHeight));
+    imageWrite(path, sheet.get(), sheetWidth, sheetHeight);
+}
+
+FrameSet adoptFrames(uint8_t** frames, uint32_t count)
+{
+    std::unique_ptr<uint8_t*[]> array(frames);
+    FrameSet set;
+    set.reserve(count);
+    for (uint32_t k = 0; k < count; ++k)
+        set.emplace_back(frames[k]);
+    return set;
+}
+
+uint8_t** releaseFrames(FrameSet& frames)
+{
+    auto* array = new uint8_t*[frames.size()];
+    for (size_t k = 0; k < frames.size(); ++k)
+        array[k] = frames[k].release();
+    frames.clear();
+    return array;
+}
+
+std::vector<uint8_t*> framePointers(const FrameSet& frames)
+{
+    std::vector<uint8_t*> pointers;
+    for (const auto& frame : frames)
+        pointers.push_back(frame.get());
+    return pointers;
+}
+
+} // namespace tazek::Tool::Convert

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,14 @@ void paletteWrite(std::string path, uint8_t* palette);
 uint8_t** spriteRead(std::string path, uint32_t width, uint32_t height, uint32_t count);
 uint8_t** spriteRead(std::vector<std::string>& paths, uint32_t* width, uint32_t* height);
 void spriteWrite(std::string path, uint8_t** frames, uint32_t width, uint32_t height, uint32_t count);
+
+// A frame set held by its owner: one buffer per frame.
+using FrameSet = std::vector<std::unique_ptr<uint8_t[]>>;
+// Takes over the `count` frames and the array of a frame set handed out by new[].
+FrameSet adoptFrames(uint8_t** frames, uint32_t count);
+// Hands the frames out again as a new[] array of new[] buffers; `frames` is left empty.
+uint8_t** releaseFrames(FrameSet& frames);
+// The frames as the plain array that the encoders read; the set keeps them.
+std::vector<uint8_t*> framePointers(const FrameSet& frames);
 
 } // namespace tazek::Tool::Convert

@@ -1,0 +1,138 @@
+#include "tests/tool/ToolFixtures.h"
+
+#include <QImage>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace tazek::Test {
+
+Palette distinctPalette()
+{
+    Palette palette(1024);
+    for (unsigned int i = 0; i < 256; ++i) {
+        palette[4 * i] = static_cast<uint8_t>(4 * (i % 64));
+        palette[4 * i + 1] = static_cast<uint8_t>(64 * (i / 64));
+        palette[4 * i + 2] = static_cast<uint8_t>(252 - 4 * (i % 64));
+        palette[4 * i + 3] = 255;
+    }
+    return palette;
+}
+
+Palette paletteOf(const std::vector<Color>& colors)
+{
+    Palette palette(1024);
+    for (size_t i = 0; i < colors.size(); ++i) {
+        std::memcpy(&palette[4 * i], colors[i].data(), 3);
+        palette[4 * i + 3] = 255;
+    }
+    return palette;
+}
+
+std::array<uint8_t, 4> pixel(const Palette& palette, uint8_t index)
+{
+    return {palette[4 * index], palette[4 * index + 1], palette[4 * index + 2], palette[4 * index + 3]};
+}
+
+Bytes cursorSet(const Palette& palette, const std::function<uint8_t(unsigned int, unsigned int)>& index)
+{
+    Bytes bytes;
+    for (unsigned int i = 0; i < 256; ++i) {
+        put1(bytes, 1);
+        for (unsigned int channel = 0; channel < 3; ++channel)
+            put1(bytes, palette[4 * i + channel] / 4);
+    }
+    for (unsigned int image = 0; image < 20; ++image)
+        for (unsigned int k = 0; k < 576; ++k)
+            put1(bytes, index(image, k));
+    return bytes;
+}
+
+Bytes rawGraphic(uint16_t width, uint16_t height, const std::vector<std::vector<uint8_t>>& frames,
+                 const Palette& palette, uint16_t paletteOffset, uint16_t paletteSize)
+{
+    const auto count = static_cast<uint16_t>(frames.size());
+    const uint32_t padded = (width * height + 3u) / 4u * 4u;
+    Bytes bytes;
+    put2(bytes, width);
+    put2(bytes, height);
+    put2(bytes, 0);
+    put2(bytes, count);
+    put1(bytes, 0);
+    put1(bytes, 0);
+    put2(bytes, paletteSize ? 0x1100 : 0x0100);
+    uint32_t offset = (count + 4u) * 4u + (paletteSize ? (paletteSize + 1u) * 4u : 0u);
+    for (uint16_t f = 0; f <= count; ++f, offset += padded)
+        put4(bytes, offset);
+    if (paletteSize) {
+        put2(bytes, paletteOffset);
+        put2(bytes, paletteSize);
+        for (unsigned int i = paletteOffset; i < paletteOffset + paletteSize; ++i) {
+            put1(bytes, 0);
+            for (unsigned int channel = 0; channel < 3; ++channel)
+                put1(bytes, palette[4 * i + channel] / 4);
+        }
+    }
+    for (const auto& frame : frames) {
+        bytes.insert(bytes.end(), frame.begin(), frame.end());
+        bytes.resize(bytes.size() + padded - frame.size(), 0);
+    }
+    return bytes;
+}
+
+Bytes fontEntry(const std::array<uint16_t, 6>& heights, uint8_t width, uint8_t blank)
+{
+    Bytes bytes;
+    put4(bytes, 25);
+    put4(bytes, 50);
+    bytes.resize(114, 0);
+    bytes.resize(363, 8);
+    bytes.resize(1388, 0);
+    for (uint16_t height : heights)
+        put2(bytes, height);
+    bytes.resize(1436, 0);
+    for (unsigned int k = 0; k < 6 * 256; ++k)
+        put1(bytes, k % 256 == blank ? 0 : width);
+    bytes.resize(9116, 0);
+    return bytes;
+}
+
+std::string gimpText(const std::vector<Color>& colors)
+{
+    std::string text = "GIMP Palette\nName: test\n#\n";
+    for (const Color& color : colors)
+        text += std::to_string(color[0]) + " " + std::to_string(color[1]) + " " + std::to_string(color[2]) + "\n";
+    return text;
+}
+
+Image readImage(const std::string& path)
+{
+    QImage image(QString::fromStdString(path));
+    if (image.isNull())
+        throw std::runtime_error("no image at " + path);
+    image = image.convertToFormat(QImage::Format_RGBA8888);
+    Image result;
+    result.width = static_cast<uint32_t>(image.width());
+    result.height = static_cast<uint32_t>(image.height());
+    for (int y = 0; y < image.height(); ++y)
+        result.pixels.insert(result.pixels.end(), image.constScanLine(y), image.constScanLine(y) + image.width() * 4);
+    return result;
+}
+
+void writeImage(const std::string& path, const Image& image)
+{
+    const QImage wrapped(image.pixels.data(), static_cast<int>(image.width), static_cast<int>(image.height),
+                         static_cast<int>(image.width * 4), QImage::Format_RGBA8888);
+    if (!wrapped.save(QString::fromStdString(path)))
+        throw std::runtime_error("could not write fixture " + path);
+}
+
+Run tool(const std::vector<std::string>& args)
+{
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        unsetenv(variable);
+    return run(TAZEK_TOOL_PATH, args);
+}
+
+} // namespace tazek::Test

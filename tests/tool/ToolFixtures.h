@@ -1,0 +1,48 @@
+#pragma once
+
+#include "tests/support/Fixtures.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Entries, palettes and images for the command tests, built in code.
+namespace tazek::Test {
+
+using Palette = std::vector<uint8_t>;
+using Color = std::array<uint8_t, 3>;
+
+// 256 different opaque colours that the game can store exactly (every channel a multiple of 4).
+Palette distinctPalette();
+// A palette holding `colors` from index 0, opaque; the other entries are zero bytes.
+Palette paletteOf(const std::vector<Color>& colors);
+// The RGBA pixel of palette index `index`, as the decoders draw it.
+std::array<uint8_t, 4> pixel(const Palette& palette, uint8_t index);
+
+// A cursor set storing `palette`; pixel k of image i holds the index `index(i, k)`.
+Bytes cursorSet(const Palette& palette, const std::function<uint8_t(unsigned int, unsigned int)>& index);
+// A graphic of raw frames (one palette index per pixel) with the palette part of `palette` from
+// `paletteOffset` on when `paletteSize` is not 0.
+Bytes rawGraphic(uint16_t width, uint16_t height, const std::vector<std::vector<uint8_t>>& frames,
+                 const Palette& palette = {}, uint16_t paletteOffset = 0, uint16_t paletteSize = 0);
+// A font entry without glyph data; font f has heights[f] and every character the width `width`,
+// but character `blank` of every font has none.
+Bytes fontEntry(const std::array<uint16_t, 6>& heights, uint8_t width, uint8_t blank);
+// A GIMP palette file of `colors`.
+std::string gimpText(const std::vector<Color>& colors);
+
+struct Image
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> pixels; // RGBA, rows without gaps
+};
+Image readImage(const std::string& path);
+void writeImage(const std::string& path, const Image& image);
+
+// Runs tazek-tool as a user would on a machine without any display or window system.
+Run tool(const std::vector<std::string>& args);
+
+} // namespace tazek::Test
