@@ -1,17 +1,16 @@
 #include "tool/gui/Gui.h"
 
+#include "tool/gui/MainWindow.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 namespace tazek::Tool::Gui {
 
-int show(std::string, std::string)
+int show(std::string path, std::string help)
 {
     int argc = 0;
     QApplication application(argc, nullptr);
-    QMainWindow window;
-    window.setWindowTitle("tazek-tool");
-    window.resize(800, 500);
+    MainWindow window(std::move(path), std::move(help));
     window.show();
     return application.exec();
 }

@@ -1,0 +1,78 @@
+#include "tool/gui/ContentFrame.h"
+
+#include <QFile>
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QSaveFile>
+
+#include <stdexcept>
+
+namespace tazek::Tool::Gui {
+
+using Lbx::File;
+
+ContentFrame::ContentFrame(File** files, File::LBX_FILE file, unsigned int index)
+    : showError([this](const QString& title, const QString& text) {
+          QMessageBox::critical(this, title, text, QMessageBox::Ok);
+      }),
+      content_(archive(files, file)->at(index)), files_(files), file_(file), index_(index),
+      name_(File::LBX_FILE_NAME(file)), archive_(files[file])
+{
+}
+
+ContentFrame::~ContentFrame() = default;
+
+File* ContentFrame::archive(File** files, File::LBX_FILE file)
+{
+    if (!files || file >= File::LBX_UNKNOWN || !files[file])
+        throw std::runtime_error("archive " + File::LBX_FILE_NAME(file) + " is not loaded");
+    return files[file];
+}
+
+void ContentFrame::save(File::LBX_FILE file)
+{
+    File* lbx = archive(files_, file);
+    if (!lbx->tagged()) {
+        const std::string backup = backupPath(lbx->path());
+        if (!QFile::exists(QString::fromStdString(backup)) && !copyFile(lbx->path(), backup, false)) {
+            showError("error", "<b>error</b><br><br> Could not save backup file '" +
+                                   QString::fromStdString(backup).toHtmlEscaped() +
+                                   "'.<br>Changes will not be permanent.");
+            return;
+        }
+    }
+    lbx->write(lbx->path());
+}
+
+void ContentFrame::clearGrid(QGridLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+}
+
+std::string ContentFrame::backupPath(const std::string& path)
+{
+    return path + ".orig";
+}
+
+bool ContentFrame::copyFile(const std::string& from, const std::string& to, bool overwrite)
+{
+    QFile source(QString::fromStdString(from));
+    QSaveFile target(QString::fromStdString(to));
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
+        return false;
+    char buffer[65536];
+    qint64 got;
+    while ((got = source.read(buffer, sizeof buffer)) > 0) {
+        if (target.write(buffer, got) != got)
+            return false;
+    }
+    if (got < 0 || (!overwrite && QFile::exists(target.fileName())))
+        return false;
+    return target.commit();
+}
+
+} // namespace tazek::Tool::Gui

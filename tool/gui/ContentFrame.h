@@ -1,0 +1,54 @@
+#pragma once
+
+#include "lbx/File.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+class QGridLayout;
+
+namespace tazek::Lbx {
+class Content;
+}
+
+namespace tazek::Tool::Gui {
+
+// Base of every widget that shows one entry in the content pane. It borrows the window's
+// archive table and saves an edited archive, keeping a one-time ".orig" backup of the archive
+// as the game shipped it.
+class ContentFrame : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Throws for an archive that is not loaded or an index out of range.
+    ContentFrame(Lbx::File** files, Lbx::File::LBX_FILE file, unsigned int index);
+    ~ContentFrame() override;
+
+    // Writes archive `file` back to its own path, after backing up an untouched archive.
+    void save(Lbx::File::LBX_FILE file);
+
+    // Empties `layout`; its widgets are deleted once control is back in the event loop.
+    static void clearGrid(QGridLayout* layout);
+    static std::string backupPath(const std::string& path);
+    // Copies through a temporary file beside `to`, so `to` is replaced in one step or not at
+    // all; refuses to replace an existing `to` unless `overwrite` is set.
+    static bool copyFile(const std::string& from, const std::string& to, bool overwrite);
+    // The archive in slot `file`; throws when it is not loaded.
+    static Lbx::File* archive(Lbx::File** files, Lbx::File::LBX_FILE file);
+
+    // Shows a critical message box; tests replace it.
+    std::function<void(const QString& title, const QString& text)> showError;
+
+protected:
+    Lbx::Content* content_;
+    Lbx::File** files_;
+    Lbx::File::LBX_FILE file_;
+    unsigned int index_;
+    std::string name_;
+    Lbx::File* archive_;
+};
+
+} // namespace tazek::Tool::Gui

@@ -1,0 +1,560 @@
+#include "tool/gui/MainWindow.h"
+
+#include "lbx/Graphic.h"
+#include "tool/Convert.h"
+#include "tool/Dispatcher.h"
+#include "tool/gui/ContentFrame.h"
+#include "tool/gui/CursorFrame.h"
+#include "tool/gui/GraphicFrame.h"
+#include "tool/gui/PaletteFrame.h"
+#include "tool/gui/SoundFrame.h"
+#include "tool/gui/StatusBar.h"
+
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QTreeView>
+
+#include <memory>
+#include <stdexcept>
+
+// The icons live in a static library, whose resources are not registered by themselves.
+static void initResources()
+{
+    Q_INIT_RESOURCE(tool);
+}
+
+namespace tazek::Tool::Gui {
+
+using Lbx::Content;
+using Lbx::File;
+
+namespace {
+
+constexpr unsigned int ICON_TAGGED = 10;
+constexpr unsigned int ICON_UNTOUCHED = 11;
+// No type: the filters that pass all, modified or palette never compare it.
+constexpr auto NO_TYPE = Content::TYPE(10);
+
+QString html(const std::string& text)
+{
+    return QString::fromStdString(text).toHtmlEscaped();
+}
+
+QStandardItem* item(const QString& text)
+{
+    auto* item = new QStandardItem(text);
+    item->setEditable(false);
+    return item;
+}
+
+bool isShown(const Content* entry, Content::TYPE type, bool all, bool modified, bool palette)
+{
+    if (all || modified)
+        return true;
+    if (palette)
+        return entry->type() == Content::CURSOR ||
+               (entry->type() == Content::GRAPHIC && entry->graphic()->hasPalette());
+    return entry->type() == type;
+}
+
+} // namespace
+
+MainWindow::MainWindow(std::string path, std::string help)
+    : askDirectory([this](const QString& caption) {
+          return QFileDialog::getExistingDirectory(this, caption, QString(), QFileDialog::ShowDirsOnly);
+      }),
+      showError([this](const QString& title, const QString& text) {
+          QMessageBox::critical(this, title, text, QMessageBox::Ok);
+      }),
+      tree_(new QTreeView), grid_(new QGridLayout), statusBar_(new StatusBar), path_(std::move(path)),
+      help_(std::move(help))
+{
+    initResources();
+    for (unsigned int t = 0; t < 10; ++t)
+        icons_[t] = QIcon(QString::fromStdString(":images/tool-" + Content::typeStr(Content::TYPE(t)) + ".png"));
+    icons_[ICON_TAGGED] = QIcon(":images/tool-lbx_changed.png");
+    icons_[ICON_UNTOUCHED] = QIcon(":images/tool-lbx_orig.png");
+
+    setWindowIcon(QIcon(":images/tool.png"));
+    setWindowTitle("tazek-tool");
+    setMinimumSize(160, 80);
+    resize(800, 500);
+
+    statusBar_->setText("Version: " + VERSION);
+    statusBar()->addWidget(statusBar_, 0);
+
+    auto* central = new QWidget;
+    auto* layout = new QHBoxLayout(central);
+    layout->setContentsMargins(2, 2, 2, 2);
+    tree_->hide();
+    tree_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+    auto* pane = new QWidget;
+    pane->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    pane->setLayout(grid_);
+    layout->addWidget(tree_, 0);
+    layout->addWidget(pane, 0);
+    setCentralWidget(central);
+
+    setGridLabel("welcome to tazek-tool",
+                 "This program is designed to show and edit the resources included in Master of Orion 2.<br>Please "
+                 "be aware that this software is in early development.<br><br>You can start by opening the Master "
+                 "of Orion 2 installation directory.");
+    buildMenus();
+    load(path_);
+}
+
+MainWindow::~MainWindow()
+{
+    if (worker_) {
+        worker_->requestInterruption();
+        worker_->wait();
+        // A table handed over just before the interruption waits in the event queue: take it.
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        delete worker_.data();
+    }
+    clear();
+}
+
+void MainWindow::clear()
+{
+    files_.reset();
+}
+
+QAction* MainWindow::addAction(QMenu* menu, const char* text, const char* tip, void (MainWindow::*slot)())
+{
+    QAction* action = menu->addAction(text);
+    action->setStatusTip(tip);
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu("&File");
+    addAction(file, "&Open...", "open Master of Orion 2 directory", &MainWindow::open)->setShortcut(QKeySequence::Open);
+    file->addSeparator();
+    QAction* quit = file->addAction("&Quit");
+    quit->setStatusTip("quit the application");
+    quit->setShortcut(QKeySequence::Quit);
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* view = menuBar()->addMenu("&View");
+    auto* group = new QActionGroup(this);
+    const auto filter = [this, view, group](const char* text, const char* tip, void (MainWindow::*slot)()) {
+        QAction* action = addAction(view, text, tip, slot);
+        action->setCheckable(true);
+        group->addAction(action);
+        return action;
+    };
+    allAction_ = filter("&All", "show all files", &MainWindow::viewAll);
+    filter("&Modified", "only show modified game files", &MainWindow::viewModified);
+    view->addSeparator();
+    filter("A&bility Cost", "only show ability costs", &MainWindow::viewAbcost);
+    filter("&Cursor", "only show cursors", &MainWindow::viewCursor);
+    filter("&Empty", "only show empty files", &MainWindow::viewEmpty)->setVisible(false);
+    filter("&Font", "only show fonts", &MainWindow::viewFont);
+    filter("&Graphic", "only show graphics", &MainWindow::viewGraphic);
+    filter("&Leader", "only show leaders", &MainWindow::viewLeader);
+    filter("&Palette", "only show files containing palettes", &MainWindow::viewPalette);
+    filter("&Race", "only show races", &MainWindow::viewRace);
+    filter("&Sound", "only show sounds", &MainWindow::viewSound);
+    filter("&Text", "only show texts", &MainWindow::viewText);
+    filter("&Unknown", "only show unknown files", &MainWindow::viewUnknown)->setVisible(false);
+    allAction_->setChecked(true);
+
+    QMenu* help = menuBar()->addMenu("&Help");
+    addAction(help, "&About", "show information about tazek-tool", &MainWindow::about);
+    help->addSeparator();
+    addAction(help, "&CLI Help", "show command line help", &MainWindow::helpCli)->setVisible(false);
+}
+
+void MainWindow::viewAll()
+{
+    view(NO_TYPE, true, false, false);
+}
+
+void MainWindow::viewModified()
+{
+    view(NO_TYPE, false, true, false);
+}
+
+void MainWindow::viewPalette()
+{
+    view(NO_TYPE, false, false, true);
+}
+
+void MainWindow::viewAbcost()
+{
+    view(Content::ABCOST);
+}
+
+void MainWindow::viewCursor()
+{
+    view(Content::CURSOR);
+}
+
+void MainWindow::viewEmpty()
+{
+    view(Content::EMPTY);
+}
+
+void MainWindow::viewFont()
+{
+    view(Content::FONT);
+}
+
+void MainWindow::viewGraphic()
+{
+    view(Content::GRAPHIC);
+}
+
+void MainWindow::viewLeader()
+{
+    view(Content::LEADER);
+}
+
+void MainWindow::viewRace()
+{
+    view(Content::RACE);
+}
+
+void MainWindow::viewSound()
+{
+    view(Content::SOUND);
+}
+
+void MainWindow::viewText()
+{
+    view(Content::TEXT);
+}
+
+void MainWindow::viewUnknown()
+{
+    view(Content::UNKNOWN);
+}
+
+void MainWindow::view(Content::TYPE type)
+{
+    view(type, false, false, false);
+}
+
+void MainWindow::view(Content::TYPE type, bool all, bool modified, bool palette)
+{
+    if (!files_)
+        return;
+    if (tree_->model())
+        setDefaultGridLabel();
+    auto* model = new QStandardItemModel(tree_);
+    model->setHorizontalHeaderLabels({"Files"});
+    for (unsigned int i = 0; i < File::LBX_UNKNOWN; ++i) {
+        const File* archive = files_[i];
+        if (!archive || (modified && !archive->tagged()))
+            continue;
+        auto* node = item(QString::fromStdString(File::LBX_FILE_NAME(File::LBX_FILE(i))));
+        node->setIcon(icons_[archive->tagged() ? ICON_TAGGED : ICON_UNTOUCHED]);
+        for (unsigned int j = 0; j < archive->size(); ++j) {
+            const Content* entry = files_[i]->at(j);
+            if (!isShown(entry, type, all, modified, palette))
+                continue;
+            auto* child = item(QString::number(j));
+            child->setIcon(icons_[entry->type()]);
+            node->appendRow(child);
+        }
+        if (node->hasChildren())
+            model->appendRow(node);
+        else
+            delete node;
+    }
+
+    std::string text = path_;
+    if (!all)
+        text += " (" + (modified ? "modified" : palette ? "palette" : Content::typeStr(type)) + " files)";
+    statusBar_->setText(text);
+
+    QAbstractItemModel* previous = tree_->model();
+    if (previous)
+        disconnect(tree_->selectionModel(), nullptr, this, nullptr);
+    tree_->setModel(model);
+    delete previous;
+    connect(tree_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MainWindow::onSelect);
+}
+
+void MainWindow::about()
+{
+    QMessageBox::about(this, "about",
+                       QString::fromStdString("<b>tazek-tool</b> " + VERSION) +
+                           "<br><br>If you want to provide help or remarks or want to report errors mail to:<br> "
+                           "<a href=\"mailto:tazek-tool@example.org\">tazek-tool@example.org</a>"
+                           "<br><br>Please keep in mind that this is alpha software.");
+}
+
+void MainWindow::helpCli()
+{
+    clearGrid();
+    auto* title = new QLabel("<center><b>commandline help</b></center>");
+    title->setTextFormat(Qt::RichText);
+    auto* text = new QTextEdit;
+    text->setReadOnly(true);
+    text->setLineWrapMode(QTextEdit::NoWrap);
+    text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    text->setPlainText(QString::fromStdString(help_));
+    grid_->addWidget(title, 0, 0);
+    grid_->addWidget(text, 1, 0);
+}
+
+void MainWindow::setGridLabel(std::string title, std::string text)
+{
+    clearGrid();
+    auto* label = new QLabel(QString::fromStdString("<center><b>" + title + "</b></center><br>" + text));
+    label->setTextFormat(Qt::RichText);
+    grid_->addWidget(label, 0, 0, Qt::AlignCenter);
+}
+
+void MainWindow::setDefaultGridLabel()
+{
+    setGridLabel("select file", "Select file on the left.");
+}
+
+void MainWindow::clearGrid()
+{
+    ContentFrame::clearGrid(grid_);
+}
+
+void MainWindow::open()
+{
+    for (;;) {
+        const QString directory = askDirectory("select Master of Orion 2 directory");
+        if (directory.isEmpty() || load(directory.toStdString()))
+            return;
+        showError("Error", "<b>Could not find Master of Orion 2.</b><br><br>No lbx files found in '<i>" +
+                               directory.toHtmlEscaped() + "</i>'.");
+    }
+}
+
+bool MainWindow::load(std::string path)
+{
+    if (path.empty() || worker_)
+        return false;
+    bool found = false;
+    for (unsigned int i = 0; i < File::LBX_UNKNOWN && !found; ++i) {
+        try {
+            found = File::check(LbxWorker::archivePath(path, File::LBX_FILE(i)));
+        } catch (const std::exception&) {
+        }
+    }
+    if (!found)
+        return false;
+
+    clear();
+    path_ = path;
+    setGridLabel("please wait", "Opening '" + html(path).toStdString() + "'...");
+    tree_->hide();
+    allAction_->setChecked(true);
+    menuBar()->setEnabled(false);
+    statusBar_->showProgress();
+
+    qRegisterMetaType<std::string>("std::string");
+    qRegisterMetaType<File**>("Lbx::File**");
+    worker_ = new LbxWorker(path);
+    connect(worker_, &LbxWorker::update, statusBar_, &StatusBar::setText);
+    connect(worker_, &LbxWorker::progress, statusBar_, &StatusBar::setProgress);
+    connect(worker_, &LbxWorker::finished, statusBar_, &StatusBar::hideProgress);
+    connect(worker_, &LbxWorker::ready, this, &MainWindow::loaded);
+    connect(worker_, &QThread::finished, worker_, &QObject::deleteLater);
+    worker_->start(QThread::InheritPriority);
+    return true;
+}
+
+void MainWindow::loaded(File** files)
+{
+    setGridLabel("finished", "Opened directory '" + html(path_).toStdString() + "'.");
+    files_.reset(files);
+    viewAll();
+    menuBar()->setEnabled(true);
+    tree_->show();
+}
+
+void MainWindow::onSelect()
+{
+    const QModelIndexList selected = tree_->selectionModel()->selectedIndexes();
+    if (selected.isEmpty()) {
+        setDefaultGridLabel();
+        return;
+    }
+    const QStandardItem* node = static_cast<QStandardItemModel*>(tree_->model())->itemFromIndex(selected.first());
+    if (node->hasChildren())
+        showArchive(File::LBX_ENUM(node->text().toStdString()));
+    else
+        contentSelected(File::LBX_ENUM(node->parent()->text().toStdString()), node->text().toUInt(nullptr, 10));
+}
+
+File::LBX_FILE MainWindow::getSelected()
+{
+    if (!tree_->selectionModel())
+        return File::LBX_UNKNOWN;
+    const QModelIndexList selected = tree_->selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return File::LBX_UNKNOWN;
+    const QStandardItem* node = static_cast<QStandardItemModel*>(tree_->model())->itemFromIndex(selected.first());
+    return node->hasChildren() ? File::LBX_ENUM(node->text().toStdString()) : File::LBX_UNKNOWN;
+}
+
+void MainWindow::showArchive(File::LBX_FILE file)
+{
+    clearGrid();
+    File* archive = files_[file];
+    auto* table = new QTreeView;
+    auto* model = new QStandardItemModel(table);
+    model->setHorizontalHeaderLabels({"Index", "Type", "Size", "Info"});
+    table->setModel(model);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setRootIsDecorated(false);
+
+    const unsigned int count = archive->size();
+    const std::string summary = std::string(archive->tagged() ? "Modified f" : "F") + "ile '" + archive->path() +
+                                "' contains " + std::to_string(count) + " file" + (count == 1 ? "" : "s") + ":";
+    auto* label = new QLabel(QString::fromStdString(summary));
+    label->setTextFormat(Qt::PlainText);
+    grid_->addWidget(label, 0, 0);
+    grid_->addWidget(table, 1, 0);
+
+    for (unsigned int i = 0; i < count; ++i) {
+        const Content* entry = archive->at(i);
+        model->appendRow({item(QString::number(i)), item(QString::fromStdString(entry->typeStr())),
+                          item(QString::number(entry->size())), item(QString::fromStdString(entry->contentInfo()))});
+    }
+    for (int column = 0; column < 3; ++column)
+        table->resizeColumnToContents(column);
+
+    auto* unpack = new QPushButton("unpack ");
+    connect(unpack, &QPushButton::clicked, this, &MainWindow::onUnpack);
+    grid_->addWidget(unpack, 2, 0);
+    if (archive->tagged()) {
+        auto* restore = new QPushButton("restore original game file");
+        connect(restore, &QPushButton::clicked, this, &MainWindow::onRestore);
+        grid_->addWidget(restore, 3, 0);
+    }
+}
+
+void MainWindow::contentSelected(File::LBX_FILE file, unsigned int index)
+{
+    try {
+        const Content* entry = ContentFrame::archive(files_.get(), file)->at(index);
+        switch (entry->type()) {
+        case Content::ABCOST:
+            setGridLabel("not implemented", "Sorry, ability costs are not implemented yet.");
+            break;
+        case Content::CURSOR:
+            clearGrid();
+            grid_->addWidget(new CursorFrame(files_.get(), file, index));
+            break;
+        case Content::EMPTY:
+            setGridLabel("empty file",
+                         std::string("For some reason empty files are used as placeholders.") +
+                             (entry->size() == 22 ? "<br><br><i>\"I like both - cats and dogs.\"</i>" : ""));
+            break;
+        case Content::FONT:
+            setGridLabel("not implemented", "Sorry, fonts are not implemented yet.");
+            break;
+        case Content::GRAPHIC:
+            clearGrid();
+            grid_->addWidget(new GraphicFrame(files_.get(), file, index));
+            break;
+        case Content::LEADER:
+            setGridLabel("not implemented", "Sorry, leaders are not implemented yet.");
+            break;
+        case Content::RACE:
+            setGridLabel("not implemented", "Sorry, races are not implemented yet.");
+            break;
+        case Content::SOUND:
+            clearGrid();
+            grid_->addWidget(new SoundFrame(files_.get(), file, index));
+            break;
+        case Content::TEXT:
+            setGridLabel("not implemented", "Sorry, texts are not implemented yet.");
+            break;
+        case Content::UNKNOWN:
+            setGridLabel("unknown file", "<i>\"The deaf will always think the dancers are crazy.\"</i>");
+            break;
+        default:
+            throw std::runtime_error("unhandled content");
+        }
+    } catch (const std::exception& e) {
+        showError("Error", "Error: " + QString::fromStdString(e.what()));
+    }
+}
+
+void MainWindow::onUnpack()
+{
+    const QString directory = askDirectory("select output directory");
+    if (directory.isEmpty())
+        return;
+    const File::LBX_FILE file = getSelected();
+    if (file == File::LBX_UNKNOWN)
+        return;
+    QString failures;
+    File* archive = files_[file];
+    for (unsigned int i = 0; i < archive->size(); ++i) {
+        if (archive->at(i)->type() != Content::GRAPHIC)
+            continue;
+        const std::string path =
+            directory.toStdString() + "/" + File::LBX_FILE_NAME(file) + "_" + std::to_string(i) + ".png";
+        try {
+            unpack(file, i, path);
+        } catch (const std::exception& e) {
+            failures += "<br>" + html(path) + ": " + html(e.what());
+        }
+    }
+    if (!failures.isEmpty())
+        showError("Error", "<b>Could not unpack every graphic.</b><br>" + failures);
+}
+
+void MainWindow::unpack(File::LBX_FILE file, unsigned int index, const std::string& path)
+{
+    Content::Graphic* graphic = files_[file]->at(index)->graphic();
+    std::unique_ptr<uint8_t[]> palette(PaletteFrame::initialPalette(files_.get(), file, index));
+    graphic->setPalette(palette.get());
+    // The graphic must not keep the palette freed below.
+    struct Release
+    {
+        Content::Graphic* graphic;
+        ~Release() { graphic->setPalette(nullptr); }
+    } release{graphic};
+    Convert::spriteWrite(path, graphic->pixarray(), graphic->width(), graphic->height(), graphic->frames());
+}
+
+void MainWindow::onRestore()
+{
+    const File::LBX_FILE file = getSelected();
+    if (file == File::LBX_UNKNOWN)
+        return;
+    const std::string path = files_[file]->path();
+    const std::string backup = ContentFrame::backupPath(path);
+    try {
+        // The archive is replaced in one step, and only by a backup that is an archive itself.
+        if (!QFile::exists(QString::fromStdString(path)) || !File::check(backup) ||
+            !ContentFrame::copyFile(backup, path, true))
+            throw std::runtime_error("restore failed");
+        auto restored = std::make_unique<File>(path);
+        delete files_[file];
+        files_[file] = restored.release();
+    } catch (const std::exception&) {
+        showError("error", "<b>error</b><br><br> Could not restore file '" + html(path) + "'.");
+        return;
+    }
+    onSelect();
+}
+
+} // namespace tazek::Tool::Gui
