@@ -1,0 +1,91 @@
+#include "tool/gui/GraphicFrame.h"
+
+#include "lbx/Graphic.h"
+#include "tool/gui/ImageFrame.h"
+#include "tool/gui/PaletteFrame.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+
+#include <memory>
+#include <stdexcept>
+
+namespace tazek::Tool::Gui {
+
+using Lbx::Content;
+using Lbx::File;
+
+namespace {
+
+QCheckBox* flagBox(const Content::Graphic* graphic, Content::Graphic::FLAG flag)
+{
+    auto* box = new QCheckBox;
+    box->setChecked(graphic->hasFlag(flag));
+    box->setEnabled(false);
+    return box;
+}
+
+} // namespace
+
+GraphicFrame::GraphicFrame(File** files, File::LBX_FILE file, unsigned int index) : ContentFrame(files, file, index)
+{
+    Content::Graphic* graphic = content_->graphic();
+    // Both have no parent until the layout adopts them.
+    auto image = std::make_unique<ImageFrame>();
+    auto chooser = std::make_unique<PaletteFrame>(files, file, index);
+    image_ = image.get();
+    chooser_ = chooser.get();
+    image_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(chooser_, &PaletteFrame::paletteChanged, this, &GraphicFrame::onPalette);
+
+    clear_ = flagBox(graphic, Content::Graphic::CLEAR);
+    loop_ = flagBox(graphic, Content::Graphic::LOOP);
+    palette_ = flagBox(graphic, Content::Graphic::PALETTE);
+    raw_ = flagBox(graphic, Content::Graphic::RAW);
+    shadows_ = flagBox(graphic, Content::Graphic::SHADOWS);
+
+    auto* preferences = new QGroupBox("Preferences");
+    auto* grid = new QGridLayout(preferences);
+    grid->setSpacing(1);
+    const auto value = [grid](int row, const char* label, QWidget* widget) {
+        grid->addWidget(new QLabel(label), row, 0);
+        grid->addWidget(widget, row, 1);
+    };
+    const auto number = [](unsigned int n) { return new QLabel(QString::number(n)); };
+    value(0, "Width:", number(graphic->width()));
+    value(1, "Height:", number(graphic->height()));
+    value(2, "Frames:", number(graphic->frames()));
+    value(4, "Clear once:", number(graphic->clearOnce()));
+    value(5, "Clear mod:", number(graphic->clearMod()));
+    value(7, "Clear:", clear_);
+    value(8, "Loop:", loop_);
+    value(9, "Palette:", palette_);
+    value(10, "Raw:", raw_);
+    value(11, "Shadows:", shadows_);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(image.release(), 0, 0, 2, 1);
+    layout->addWidget(chooser.release(), 0, 1);
+    layout->addWidget(preferences, 1, 1);
+    render(chooser_->getPalette());
+}
+
+void GraphicFrame::onPalette(uint8_t* palette)
+{
+    try {
+        render(palette);
+    } catch (const std::exception& e) {
+        showError("Error", "Error: " + QString::fromStdString(e.what()));
+    }
+}
+
+void GraphicFrame::render(uint8_t* palette)
+{
+    Content::Graphic* graphic = content_->graphic();
+    graphic->setPalette(palette);
+    image_->update(graphic->pixarray(), graphic->width(), graphic->height(), graphic->frames());
+}
+
+} // namespace tazek::Tool::Gui

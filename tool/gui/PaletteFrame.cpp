@@ -1,0 +1,327 @@
+#include "tool/gui/PaletteFrame.h"
+
+#include "config/Helpers.h"
+#include "lbx/Cursor.h"
+#include "lbx/Graphic.h"
+#include "lbx/Magic.h"
+#include "lbx/Palette.h"
+#include "tool/Convert.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace tazek::Tool::Gui {
+
+using Lbx::Content;
+using Lbx::File;
+
+namespace {
+
+constexpr unsigned int COLOURS = 256;
+
+std::string sourceText(File::LBX_FILE file, unsigned int index)
+{
+    return File::LBX_FILE_NAME(file) + " " + std::to_string(index);
+}
+
+bool isSource(const Content* entry, Content::TYPE type)
+{
+    return entry->type() == type && (type == Content::CURSOR || entry->graphic()->hasPalette());
+}
+
+// The entry that a choice text names, when it is loaded and can give a palette of `type`.
+Content* sourceEntry(File** files, const std::string& text, Content::TYPE type)
+{
+    File::LBX_FILE file;
+    unsigned int index;
+    PaletteFrame::parseLbxText(text, &file, &index);
+    if (file >= File::LBX_UNKNOWN || !files[file] || index >= files[file]->size())
+        return nullptr;
+    Content* entry = files[file]->at(index);
+    return isSource(entry, type) ? entry : nullptr;
+}
+
+Content* requireSource(File** files, const std::string& text, Content::TYPE type)
+{
+    if (Content* entry = sourceEntry(files, text, type))
+        return entry;
+    throw std::runtime_error("no " + Content::typeStr(type) + " palette in '" + text + "'");
+}
+
+// The sources that the palette tables name, as choice texts; empty when a source is not at hand.
+std::string tableCursor(File** files, File::LBX_FILE file, unsigned int index)
+{
+    File::LBX_FILE source;
+    unsigned int entry;
+    if (!Lbx::Magic::palInt(file, index, &source, &entry))
+        return "";
+    const std::string text = sourceText(source, entry);
+    return sourceEntry(files, text, Content::CURSOR) ? text : "";
+}
+
+std::string tableGraphic(File** files, File::LBX_FILE file, unsigned int index)
+{
+    File::LBX_FILE source;
+    unsigned int entry;
+    if (!Lbx::Magic::palExt(file, index, &source, &entry))
+        return "";
+    const std::string text = sourceText(source, entry);
+    return sourceEntry(files, text, Content::GRAPHIC) ? text : "";
+}
+
+// The base palette of `cursor` with the palette part of `graphic` over it. Without either, a
+// grey ramp with the palette part of `own` (the graphic on display), so it still shows.
+uint8_t* mixPalette(Content::Cursor* cursor, Content::Graphic* graphic, Content::Graphic* own)
+{
+    if (cursor) {
+        std::unique_ptr<uint8_t[]> palette(cursor->paletteCopy());
+        if (graphic)
+            graphic->palette(palette.get());
+        return palette.release();
+    }
+    if (graphic)
+        return graphic->paletteCopy();
+    std::unique_ptr<uint8_t[]> palette(new uint8_t[COLOURS * 4]);
+    for (unsigned int k = 0; k < COLOURS; ++k) {
+        std::memset(&palette[k * 4], static_cast<int>(k), 3);
+        palette[k * 4 + 3] = 255;
+    }
+    if (own && own->hasPalette())
+        own->palette(palette.get());
+    return palette.release();
+}
+
+Content::Graphic* graphicOf(Content* entry)
+{
+    return entry->type() == Content::GRAPHIC ? entry->graphic() : nullptr;
+}
+
+void select(QComboBox* choice, QCheckBox* check, const std::string& text)
+{
+    if (text.empty())
+        return;
+    check->setChecked(true);
+    choice->setCurrentIndex(std::max(0, choice->findText(QString::fromStdString(text))));
+}
+
+} // namespace
+
+PaletteFrame::PaletteFrame(File** files, File::LBX_FILE file, unsigned int index)
+    : ContentFrame(files, file, index),
+      askColor([this](const QColor& initial) { return QColorDialog::getColor(initial, this); }),
+      cursorCheck_(new QCheckBox), cursorChoice_(new QComboBox), cursorBox_(new QGroupBox("Cursor")),
+      graphicCheck_(new QCheckBox), graphicChoice_(new QComboBox), graphicBox_(new QGroupBox("Graphic"))
+{
+    if (content_->type() != Content::GRAPHIC && content_->type() != Content::CURSOR)
+        throw std::runtime_error("unhandled type for palette frame");
+    QGroupBox* colours = buildColourGrid();
+    fillChoices();
+
+    auto* cursorLayout = new QGridLayout(cursorBox_);
+    cursorLayout->addWidget(cursorCheck_, 0, 0);
+    cursorLayout->addWidget(cursorChoice_, 0, 1);
+    auto* graphicLayout = new QGridLayout(graphicBox_);
+    graphicLayout->addWidget(graphicCheck_, 0, 0);
+    graphicLayout->addWidget(graphicChoice_, 0, 1);
+
+    auto* paletteBox = new QGroupBox("Palette");
+    auto* paletteLayout = new QGridLayout(paletteBox);
+    paletteLayout->addWidget(colours, 0, 0, Qt::AlignCenter);
+    paletteLayout->addWidget(cursorBox_, 1, 0);
+    paletteLayout->addWidget(graphicBox_, 2, 0);
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(paletteBox, 0, 0);
+
+    selectInitialSources();
+    connect(cursorCheck_, &QCheckBox::clicked, this, &PaletteFrame::onChecked);
+    connect(graphicCheck_, &QCheckBox::clicked, this, &PaletteFrame::onChecked);
+    connect(cursorChoice_, &QComboBox::currentTextChanged, this, &PaletteFrame::onChange);
+    connect(graphicChoice_, &QComboBox::currentTextChanged, this, &PaletteFrame::onChange);
+    updateChecks();
+    updatePalette();
+}
+
+PaletteFrame::~PaletteFrame() = default;
+
+uint8_t* PaletteFrame::getPalette()
+{
+    return palette_.get();
+}
+
+void PaletteFrame::parseLbxText(std::string text, File::LBX_FILE* file, unsigned int* index)
+{
+    const size_t blank = text.rfind(' ');
+    const std::string word = blank == std::string::npos ? text : text.substr(blank + 1);
+    *index = Config::Helpers::toSize(word);
+    *file = blank == std::string::npos ? File::LBX_UNKNOWN : File::LBX_ENUM(text.substr(0, blank));
+}
+
+uint8_t* PaletteFrame::initialPalette(File** files, File::LBX_FILE file, unsigned int index)
+{
+    const std::string cursor = tableCursor(files, file, index);
+    const std::string graphic = tableGraphic(files, file, index);
+    return mixPalette(cursor.empty() ? nullptr : requireSource(files, cursor, Content::CURSOR)->cursor(),
+                      graphic.empty() ? nullptr : requireSource(files, graphic, Content::GRAPHIC)->graphic(),
+                      graphicOf(archive(files, file)->at(index)));
+}
+
+QGroupBox* PaletteFrame::buildColourGrid()
+{
+    auto* box = new QGroupBox;
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    for (unsigned int k = 0; k < COLOURS; ++k) {
+        auto* button = new QPushButton;
+        button->setFixedSize(10, 10);
+        grid->addWidget(button, k / 16, k % 16);
+        connect(button, &QPushButton::clicked, this, &PaletteFrame::onPalButton);
+        buttons_.push_back(button);
+    }
+    return box;
+}
+
+void PaletteFrame::fillChoices()
+{
+    for (unsigned int f = 0; f < File::LBX_UNKNOWN; ++f) {
+        if (!files_[f])
+            continue;
+        for (unsigned int i = 0; i < files_[f]->size(); ++i) {
+            const Content* entry = files_[f]->at(i);
+            const QString text = QString::fromStdString(sourceText(File::LBX_FILE(f), i));
+            if (isSource(entry, Content::CURSOR))
+                cursorChoice_->addItem(text);
+            else if (isSource(entry, Content::GRAPHIC))
+                graphicChoice_->addItem(text);
+        }
+    }
+}
+
+void PaletteFrame::selectInitialSources()
+{
+    if (content_->type() == Content::CURSOR) {
+        cursorBox_->hide();
+        graphicBox_->hide();
+        select(cursorChoice_, cursorCheck_, sourceText(file_, index_));
+        return;
+    }
+    select(cursorChoice_, cursorCheck_, tableCursor(files_, file_, index_));
+    select(graphicChoice_, graphicCheck_, tableGraphic(files_, file_, index_));
+}
+
+void PaletteFrame::onChecked()
+{
+    updateChecks();
+    onChange();
+}
+
+// The only checked box cannot be unchecked, so a chosen palette never vanishes; a box whose
+// choice is empty cannot be checked.
+void PaletteFrame::updateChecks()
+{
+    const bool cursor = cursorCheck_->isChecked();
+    const bool graphic = graphicCheck_->isChecked();
+    cursorCheck_->setEnabled((!cursor || graphic) && (cursor || cursorChoice_->count() > 0));
+    graphicCheck_->setEnabled((!graphic || cursor) && (graphic || graphicChoice_->count() > 0));
+    cursorChoice_->setEnabled(cursor);
+    graphicChoice_->setEnabled(graphic);
+}
+
+void PaletteFrame::onChange()
+{
+    try {
+        updatePalette();
+    } catch (const std::exception& e) {
+        showError("error", "<b>error</b><br><br>" + QString::fromStdString(e.what()).toHtmlEscaped());
+    }
+}
+
+void PaletteFrame::updatePalette()
+{
+    Content::Cursor* cursor = nullptr;
+    Content::Graphic* graphic = nullptr;
+    if (cursorCheck_->isChecked()) {
+        const std::string text = cursorChoice_->currentText().toStdString();
+        cursor = requireSource(files_, text, Content::CURSOR)->cursor();
+        parseLbxText(text, &cursorFile_, &cursorIndex_);
+    }
+    if (graphicCheck_->isChecked()) {
+        const std::string text = graphicChoice_->currentText().toStdString();
+        graphic = requireSource(files_, text, Content::GRAPHIC)->graphic();
+        parseLbxText(text, &graphicFile_, &graphicIndex_);
+    }
+    // The old buffer stays until the new one exists: the frames on display still draw with it.
+    std::unique_ptr<uint8_t[]> palette(mixPalette(cursor, graphic, graphicOf(content_)));
+    cursor_ = cursor;
+    graphic_ = graphic;
+    palette_ = std::move(palette);
+    restyleButtons();
+    emit paletteChanged(palette_.get());
+}
+
+void PaletteFrame::restyleButtons()
+{
+    for (unsigned int k = 0; k < COLOURS; ++k) {
+        const std::string border = inGraphicPart(k) ? "#222222;" : "#000000;";
+        buttons_[k]->setStyleSheet(QString::fromStdString("background-color: " + Convert::pal2color(palette_.get(), k) +
+                                                          ";" + "border-style:solid;" + "border-width: 1px;" +
+                                                          "border-color: " + border));
+    }
+}
+
+bool PaletteFrame::inGraphicPart(unsigned int k) const
+{
+    return graphic_ && k >= graphic_->paletteOffset() &&
+           k < unsigned(graphic_->paletteOffset()) + graphic_->paletteSize();
+}
+
+void PaletteFrame::onPalButton()
+{
+    const auto found = std::find(buttons_.begin(), buttons_.end(), sender());
+    if (found == buttons_.end())
+        return;
+    const auto k = static_cast<unsigned int>(found - buttons_.begin());
+    if (!inGraphicPart(k) && !cursor_)
+        return;
+    const QColor shown(QString::fromStdString(Convert::pal2color(palette_.get(), k)));
+    const QColor chosen = askColor(shown);
+    // The game keeps 6 bits a channel: a colour that stores as the one shown changes nothing.
+    if (!chosen.isValid() || (chosen.rgb() & 0xFCFCFC) == (shown.rgb() & 0xFCFCFC))
+        return;
+    try {
+        edit(k, chosen);
+    } catch (const std::exception& e) {
+        showError("error", "<b>error</b><br><br>" + QString::fromStdString(e.what()).toHtmlEscaped());
+    }
+}
+
+void PaletteFrame::edit(unsigned int k, const QColor& colour)
+{
+    const bool inGraphic = inGraphicPart(k);
+    std::unique_ptr<uint8_t[]> palette(inGraphic ? graphic_->paletteCopy() : cursor_->paletteCopy());
+    palette[k * 4] = static_cast<uint8_t>(colour.red());
+    palette[k * 4 + 1] = static_cast<uint8_t>(colour.green());
+    palette[k * 4 + 2] = static_cast<uint8_t>(colour.blue());
+
+    const File::LBX_FILE file = inGraphic ? graphicFile_ : cursorFile_;
+    const unsigned int index = inGraphic ? graphicIndex_ : cursorIndex_;
+    File* lbx = archive(files_, file);
+    Content* old = lbx->at(index);
+    std::unique_ptr<Content> fresh(inGraphic ? Content::Graphic::create(palette.get(), old)
+                                             : Content::Cursor::create(palette.get(), old));
+    replaced_.reserve(replaced_.size() + 1);
+    lbx->replace(index, fresh.release());
+    replaced_.emplace_back(old);
+    save(file);
+    updatePalette();
+}
+
+} // namespace tazek::Tool::Gui
