@@ -3,6 +3,7 @@
 #include "lbx/Abcost.h"
 #include "lbx/AbstractContent.h"
 #include "lbx/Empty.h"
+#include "lbx/Font.h"
 #include "lbx/InputFile.h"
 #include "lbx/Leader.h"
 #include "lbx/Race.h"
@@ -39,6 +40,7 @@ struct Detector
 // clang-format off
 const Detector detectors[] = {
     {Content::EMPTY, make<Content::Empty>},
+    {Content::FONT, make<Content::Font>},
     {Content::SOUND, make<Content::Sound>},
     {Content::LEADER, make<Content::Leader>},
     {Content::RACE, make<Content::Race>},
@@ -138,6 +140,8 @@ Content* Content::debugCreate()
         return Abcost::createDebug(this);
     case EMPTY:
         return Empty::createDebug(this);
+    case FONT:
+        return Font::createDebug(this);
     case LEADER:
         return Leader::createDebug(this);
     case RACE:
@@ -173,6 +177,11 @@ Kind* Content::view(TYPE wanted) const
 Content::Abcost* Content::abcost() const
 {
     return view<Abcost>(ABCOST);
+}
+
+Content::Font* Content::font() const
+{
+    return view<Font>(FONT);
 }
 
 Content::Leader* Content::leader() const
