@@ -2,6 +2,7 @@
 
 #include "lbx/Abcost.h"
 #include "lbx/AbstractContent.h"
+#include "lbx/Cursor.h"
 #include "lbx/Empty.h"
 #include "lbx/Font.h"
 #include "lbx/InputFile.h"
@@ -42,6 +43,7 @@ const Detector detectors[] = {
     {Content::EMPTY, make<Content::Empty>},
     {Content::FONT, make<Content::Font>},
     {Content::SOUND, make<Content::Sound>},
+    {Content::CURSOR, make<Content::Cursor>},
     {Content::LEADER, make<Content::Leader>},
     {Content::RACE, make<Content::Race>},
     {Content::ABCOST, make<Content::Abcost>},
@@ -138,6 +140,8 @@ Content* Content::debugCreate()
     switch (type()) {
     case ABCOST:
         return Abcost::createDebug(this);
+    case CURSOR:
+        return Cursor::createDebug(this);
     case EMPTY:
         return Empty::createDebug(this);
     case FONT:
@@ -177,6 +181,11 @@ Kind* Content::view(TYPE wanted) const
 Content::Abcost* Content::abcost() const
 {
     return view<Abcost>(ABCOST);
+}
+
+Content::Cursor* Content::cursor() const
+{
+    return view<Cursor>(CURSOR);
 }
 
 Content::Font* Content::font() const
