@@ -1,32 +1,107 @@
+#include "config/Helpers.h"
+#include "lbx/Content.h"
+#include "lbx/Cursor.h"
+#include "lbx/Font.h"
+#include "lbx/Graphic.h"
+#include "tool/Args.h"
 #include "tool/Commands.h"
+#include "tool/Convert.h"
+#include "tool/PaletteArgs.h"
 
-#include <stdexcept>
+#include <memory>
 
 namespace tazek::Tool {
 
+namespace {
+
+using Lbx::Content;
+using Palette = std::unique_ptr<uint8_t[]>;
+
+constexpr uint32_t CURSOR_SIZE = 24;
+constexpr uint32_t CURSOR_IMAGES = 20;
+constexpr uint32_t FONTS = 6;
+constexpr uint32_t CHARACTERS = 256;
+
+// An index below `limit`; the library trusts its callers with these, so a larger one is refused
+// here, in the same words as a number that is no number.
+uint32_t parseIndex(const std::string& expectation, uint32_t limit)
+{
+    if (argLeft() && Config::Helpers::isSize(arg[ac]) && Config::Helpers::toSize(arg[ac]) >= limit)
+        error(expectation);
+    return parseSize(expectation);
+}
+
+} // namespace
+
 std::string extractBinary()
 {
-    throw std::runtime_error("extractBinary is not built yet");
+    std::unique_ptr<Content> content(parseLbxContent());
+    content->write(parseOutpath());
+    return "";
 }
 
 std::string extractCursor()
 {
-    throw std::runtime_error("extractCursor is not built yet");
+    std::unique_ptr<Content> content(parseContent());
+    const bool single = nonOptionLeft();
+    const uint32_t index = single ? parseIndex("cursor index, palette or output", CURSOR_IMAGES) : 0;
+    Palette palette(parsePalette(true));
+    Content::Cursor* cursor = content->cursor();
+    if (palette)
+        cursor->setPalette(palette.get());
+    if (single) {
+        uint8_t* image = cursor->get(index);
+        Convert::imageWrite(parseOutpath(), image, CURSOR_SIZE, CURSOR_SIZE);
+    } else {
+        uint8_t** images = cursor->pixarray();
+        Convert::spriteWrite(parseOutpath(), images, CURSOR_SIZE, CURSOR_SIZE, CURSOR_IMAGES);
+    }
+    return "";
 }
 
 std::string extractFont()
 {
-    throw std::runtime_error("extractFont is not built yet");
+    std::unique_ptr<Content> content(parseContent());
+    const uint32_t font = parseIndex("font index", FONTS);
+    const uint32_t character = parseIndex("character index", CHARACTERS);
+    Palette palette(parsePalette(false));
+    const std::string path = parseOutpath();
+    Content::Font* view = content->font();
+    view->setPalette(palette.get());
+    const uint32_t width = view->width(font, character);
+    const uint32_t height = view->height(font);
+    // A character without pixels has no picture to write.
+    if (width == 0 || height == 0)
+        return "";
+    std::unique_ptr<uint8_t[]> glyph(view->glyph(font, character));
+    Convert::imageWrite(path, glyph.get(), width, height);
+    return "";
 }
 
 std::string extractGraphic()
 {
-    throw std::runtime_error("extractGraphic is not built yet");
+    std::unique_ptr<Content> content(parseContent());
+    Content::Graphic* graphic = content->graphic();
+    const bool single = nonOptionLeft();
+    const uint32_t index = single ? parseSize("frame index, palette or output") : 0;
+    Palette palette(parsePalette(true));
+    if (palette)
+        graphic->setPalette(palette.get());
+    if (single) {
+        uint8_t* frame = graphic->frame(index);
+        Convert::imageWrite(parseOutpath(), frame, graphic->width(), graphic->height());
+    } else {
+        uint8_t** frames = graphic->pixarray();
+        Convert::spriteWrite(parseOutpath(), frames, graphic->width(), graphic->height(), graphic->frames());
+    }
+    return "";
 }
 
 std::string extractPalette()
 {
-    throw std::runtime_error("extractPalette is not built yet");
+    Palette palette(parsePalette(false));
+    Convert::paletteWrite(parseOutpath(), palette.get());
+    return "";
 }
 
 } // namespace tazek::Tool

@@ -135,4 +135,14 @@ Run tool(const std::vector<std::string>& args)
     return run(TAZEK_TOOL_PATH, args);
 }
 
+std::string toolError(const std::vector<std::string>& args)
+{
+    const Run result = tool(args);
+    const std::string prefix = "error: ";
+    if (result.status != 1 || !result.out.empty() || result.err.compare(0, prefix.size(), prefix) != 0 ||
+        result.err.back() != '\n')
+        return "status " + std::to_string(result.status) + ", out '" + result.out + "', err '" + result.err + "'";
+    return result.err.substr(prefix.size(), result.err.size() - prefix.size() - 1);
+}
+
 } // namespace tazek::Test

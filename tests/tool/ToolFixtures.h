@@ -44,5 +44,8 @@ void writeImage(const std::string& path, const Image& image);
 
 // Runs tazek-tool as a user would on a machine without any display or window system.
 Run tool(const std::vector<std::string>& args);
+// The error line of a run that must fail, without "error: " and the line feed; a run that does not
+// fail as a command should gives a text saying how it ended.
+std::string toolError(const std::vector<std::string>& args);
 
 } // namespace tazek::Test
