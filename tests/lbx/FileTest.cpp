@@ -2,7 +2,7 @@
 
 #include "lbx/Content.h"
 #include "lbx/InputFile.h"
-#include "tests/support/Fixtures.h"
+#include "tests/lbx/Entries.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +25,6 @@ std::vector<Bytes> entries(unsigned int count)
     for (unsigned int i = 0; i < count; ++i)
         result.push_back(Bytes(i % 4, static_cast<char>(i)));
     return result;
-}
-
-Bytes bytesOf(const Content& content)
-{
-    return Bytes(content.data(), content.data() + content.size());
 }
 
 void set2(Bytes& bytes, size_t at, uint16_t value)
@@ -328,11 +323,8 @@ TEST(FileWrite, archivesOfEveryBoundaryCountAreWrittenInTheArchiveLayout)
         SCOPED_TRACE(count);
         std::vector<Bytes> expected = entries(count);
         File file;
-        for (const Bytes& entry : expected) {
-            char* bytes = new char[entry.size()];
-            std::copy(entry.begin(), entry.end(), bytes);
-            file.push_back(bytes, static_cast<unsigned int>(entry.size()));
-        }
+        for (const Bytes& bytes : expected)
+            file.push_back(entry(bytes).release());
         std::string first = dir.file("first.lbx");
         file.write(first);
         EXPECT_EQ(readFile(first), archive(expected, count <= 507));
