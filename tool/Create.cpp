@@ -1,27 +1,212 @@
+#include "config/Helpers.h"
+#include "lbx/Content.h"
+#include "lbx/Cursor.h"
+#include "lbx/File.h"
+#include "lbx/Graphic.h"
+#include "tool/Args.h"
 #include "tool/Commands.h"
+#include "tool/Convert.h"
+#include "tool/PaletteArgs.h"
 
+#include <memory>
 #include <stdexcept>
 
 namespace tazek::Tool {
 
+namespace {
+
+using Lbx::Content;
+using Palette = std::unique_ptr<uint8_t[]>;
+
+constexpr uint32_t CURSOR_SIZE = 24;
+constexpr uint32_t CURSOR_IMAGES = 20;
+constexpr uint32_t MAX_GRAPHIC_VALUE = 0xFFFF;
+constexpr uint32_t PALETTE_COLORS = 256;
+
+// The options of a new graphic as its header stores them.
+struct GraphicOptions
+{
+    uint16_t flags = 0;
+    uint8_t clearOnce = 0;
+    uint8_t clearMod = 0;
+    uint16_t paletteOffset = 0;
+    uint16_t paletteSize = 0;
+    bool clearOnceGiven = false;
+    bool clearModGiven = false;
+};
+
+struct FlagWord
+{
+    const char* shortName;
+    const char* longName;
+    uint16_t flag;
+};
+
+const FlagWord FLAG_WORDS[] = {
+    {"c", "clear", 0x0400},
+    {"l", "loop", 0x2000},
+    {"r", "raw", 0x0100},
+    {"s", "shadows", 0x0800},
+};
+
+constexpr uint16_t PALETTE_FLAG = 0x1000;
+
+// Splits "name[first,second]"; false for anything else, a trailing or a second comma included.
+bool splitBracket(const std::string& word, std::string* name, std::string* first, std::string* second)
+{
+    if (word.empty() || word.back() != ']')
+        return false;
+    const std::string inner = word.substr(0, word.size() - 1);
+    const size_t open = inner.rfind('[');
+    if (open == std::string::npos)
+        return false;
+    *name = inner.substr(0, open);
+    const std::string values = inner.substr(open + 1);
+    const size_t comma = values.find(',');
+    *first = values.substr(0, comma);
+    *second = comma == std::string::npos ? "" : values.substr(comma + 1);
+    const bool malformed = comma != std::string::npos && (second->empty() || second->find(',') != std::string::npos);
+    return !name->empty() && !values.empty() && !malformed;
+}
+
+// Applies a bracket word; false when it is none or is given twice.
+bool readBracketWord(const std::string& word, GraphicOptions& options)
+{
+    std::string name;
+    std::string first;
+    std::string second;
+    if (!splitBracket(word, &name, &first, &second))
+        return false;
+    if (name == "p" || name == "palette") {
+        if (first.empty() || second.empty() || (options.flags & PALETTE_FLAG))
+            return false;
+        options.paletteOffset = Config::Helpers::toUint16(first);
+        options.paletteSize = Config::Helpers::toUint16(second);
+        options.flags |= PALETTE_FLAG;
+        // The palette part holds colours of the 256 entries only.
+        return options.paletteOffset + options.paletteSize <= PALETTE_COLORS;
+    }
+    const bool clearMod = name == "cm" || name == "clearmod";
+    const bool clearOnce = name == "co" || name == "clearonce";
+    if ((!clearMod && !clearOnce) || first.empty() || !second.empty())
+        return false;
+    bool& given = clearMod ? options.clearModGiven : options.clearOnceGiven;
+    if (given)
+        return false;
+    given = true;
+    (clearMod ? options.clearMod : options.clearOnce) = Config::Helpers::toUint8(first);
+    return true;
+}
+
+bool readFlagWord(const std::string& word, GraphicOptions& options)
+{
+    for (const FlagWord& flagWord : FLAG_WORDS) {
+        if (word == flagWord.shortName || word == flagWord.longName) {
+            if (options.flags & flagWord.flag)
+                return false;
+            options.flags |= flagWord.flag;
+            return true;
+        }
+    }
+    return readBracketWord(word, options);
+}
+
+GraphicOptions parseGraphicOptions()
+{
+    if (!argLeft())
+        error("list of image options or palette");
+    GraphicOptions options;
+    if (arg[ac] == "n" || arg[ac] == "none") {
+        ++ac;
+        return options;
+    }
+    while (nonOptionLeft()) {
+        if (!readFlagWord(arg[ac], options))
+            error("image option or palette");
+        ++ac;
+    }
+    return options;
+}
+
+// The pixel input of a creation command, owned.
+struct Pixels
+{
+    Convert::FrameSet frames;
+    unsigned int width = 0;
+    unsigned int height = 0;
+};
+
+Pixels parsePixels(bool cursor)
+{
+    Pixels pixels;
+    unsigned int count = 0;
+    uint8_t** frames = parsePx(false, cursor, &pixels.width, &pixels.height, &count);
+    pixels.frames = Convert::adoptFrames(frames, count);
+    return pixels;
+}
+
+void checkGraphicSize(const Pixels& pixels)
+{
+    if (pixels.width > MAX_GRAPHIC_VALUE || pixels.height > MAX_GRAPHIC_VALUE)
+        throw std::runtime_error("graphic size has to be at most 65535x65535 pixels");
+    if (pixels.frames.size() > MAX_GRAPHIC_VALUE)
+        throw std::runtime_error("graphics cannot contain more than 65535 frames");
+}
+
+} // namespace
+
 std::string createLbx()
 {
-    throw std::runtime_error("createLbx is not built yet");
+    Lbx::File file;
+    while (nonOptionLeft()) {
+        std::unique_ptr<Content> content(parseContent());
+        file.push_back(content.get());
+        content.release();
+    }
+    file.write(parseOutpath());
+    return "";
 }
 
 std::string createGraphic()
 {
-    throw std::runtime_error("createGraphic is not built yet");
+    const GraphicOptions options = parseGraphicOptions();
+    Palette palette(parsePalette(false));
+    Pixels pixels = parsePixels(false);
+    const std::string path = parseOutpath();
+    checkGraphicSize(pixels);
+    std::vector<uint8_t*> frames = Convert::framePointers(pixels.frames);
+    std::unique_ptr<Content> graphic(Content::Graphic::create(
+        frames.data(), palette.get(), static_cast<uint16_t>(pixels.width), static_cast<uint16_t>(pixels.height),
+        static_cast<uint16_t>(frames.size()), options.clearOnce, options.clearMod, options.paletteOffset,
+        options.paletteSize, options.flags));
+    graphic->write(path);
+    return "";
 }
 
 std::string createCursor()
 {
-    throw std::runtime_error("createCursor is not built yet");
+    Palette palette(parsePalette(false));
+    Pixels pixels = parsePixels(true);
+    const std::string path = parseOutpath();
+    if (pixels.width != CURSOR_SIZE || pixels.height != CURSOR_SIZE)
+        throw std::runtime_error("cursor size has to be 24x24 pixels");
+    if (pixels.frames.size() > CURSOR_IMAGES)
+        throw std::runtime_error("cursor files cannot contain more than 20 images");
+    // Missing images are fully transparent.
+    while (pixels.frames.size() < CURSOR_IMAGES)
+        pixels.frames.push_back(std::make_unique<uint8_t[]>(CURSOR_SIZE * CURSOR_SIZE * 4));
+    std::vector<uint8_t*> images = Convert::framePointers(pixels.frames);
+    std::unique_ptr<Content> cursor(Content::Cursor::create(palette.get(), images.data()));
+    cursor->write(path);
+    return "";
 }
 
 std::string createDebug()
 {
-    throw std::runtime_error("createDebug is not built yet");
+    std::unique_ptr<Content> content(parseContent());
+    std::unique_ptr<Content> created(content->debugCreate());
+    created->write(parseOutpath());
+    return "";
 }
 
 } // namespace tazek::Tool
