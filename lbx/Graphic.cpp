@@ -1,0 +1,513 @@
+#include "lbx/Graphic.h"
+
+#include "lbx/Palette.h"
+#include "lbx/Write.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iomanip>
+#include <limits>
+#include <new>
+#include <sstream>
+#include <stdexcept>
+
+// Entry layout, little-endian, offsets from the start of the entry (F frames, S palette colours):
+//
+//   0   2        width
+//   2   2        height
+//   4   2        always 0
+//   6   2        F
+//   8   1        clearOnce: the one frame that starts from a cleared canvas (0: none)
+//   9   1        clearMod: frames at multiples of it start from a cleared canvas (0: none)
+//   10  2        flags (FLAG)
+//   12  4(F+1)   frame offsets, the last one the end of the entry
+//   then, with PALETTE set: 2 paletteOffset, 2 S, S DAC records (lead, red, green, blue)
+//   then the frames, each from its offset up to the next one.
+//
+// A raw frame is width × height palette indices and up to 3 zero bytes. A compressed frame is
+// the 16-bit marker 1, the first row, then items of 16-bit values and index bytes:
+//
+//   n > 0, skip, n indices, a pad byte when n is odd   skip pixels, then draw n
+//   0, m (m != 1000)                                   go to the start of the row m rows below
+//   0, 1000                                            end of the frame
+
+namespace tazek::Lbx {
+
+namespace {
+
+constexpr unsigned int COLORS = 256;
+constexpr unsigned int PALETTE_BYTES = COLORS * 4;
+constexpr unsigned int MIN_SIZE = 20;
+constexpr uint16_t END_OF_FRAME = 1000;
+// The row value of an empty frame for heights of at most 2, as the game writes it.
+constexpr uint16_t EMPTY_FRAME_ROW = 636;
+
+bool clearOnceApplies(unsigned int frames, uint8_t clearOnce)
+{
+    return clearOnce != 0 && clearOnce + 1u < frames;
+}
+
+// The 8-bit channels of a frame pixel equal at the precision the game stores.
+bool sameDacColor(const uint8_t* a, const uint8_t* b)
+{
+    return (a[0] >> 2) == (b[0] >> 2) && (a[1] >> 2) == (b[1] >> 2) && (a[2] >> 2) == (b[2] >> 2);
+}
+
+// `previous` is the same pixel of the frame before, or null when the frame starts cleared. A
+// pixel that was transparent before must be drawn whatever its colour.
+bool needsDrawing(const uint8_t* pixel, const uint8_t* previous)
+{
+    if (pixel[3] == 0)
+        return false;
+    return !previous || previous[3] == 0 || !sameDacColor(pixel, previous);
+}
+
+// One frame to encode, with what it is drawn over.
+struct Source
+{
+    const uint8_t* pixels;
+    const uint8_t* previous; // null when the frame starts from a cleared canvas
+    unsigned int width;
+    unsigned int height;
+
+    bool needsDrawing(uint64_t position) const
+    {
+        return tazek::Lbx::needsDrawing(pixels + position * 4, previous ? previous + position * 4 : nullptr);
+    }
+};
+
+// The first row at or after `row` with a pixel to draw, or the height.
+unsigned int nextRow(const Source& source, unsigned int row)
+{
+    const uint64_t total = uint64_t{source.width} * source.height;
+    for (uint64_t p = uint64_t{row} * source.width; p < total; ++p) {
+        if (source.needsDrawing(p))
+            return static_cast<unsigned int>(p / source.width);
+    }
+    return source.height;
+}
+
+// Every stretch of pixels to draw becomes one run, however long; the pixels before it that need
+// no drawing are its skip.
+void encodeRow(Content::Write& write, const Source& source, unsigned int row, const Content::Palette::Lookup& lookup)
+{
+    const uint64_t start = uint64_t{row} * source.width;
+    unsigned int skip = 0;
+    unsigned int x = 0;
+    while (x < source.width) {
+        if (!source.needsDrawing(start + x)) {
+            ++skip;
+            ++x;
+            continue;
+        }
+        unsigned int end = x + 1;
+        while (end < source.width && source.needsDrawing(start + end))
+            ++end;
+        const unsigned int count = end - x;
+        write.add2("color count", static_cast<uint16_t>(count));
+        write.add2("xoff", static_cast<uint16_t>(skip));
+        for (; x < end; ++x)
+            write.add1("color", lookup.find(source.pixels + (start + x) * 4));
+        if (count % 2 != 0)
+            write.add1("colorFill", 0);
+        skip = 0;
+    }
+}
+
+void encodeCompressed(Content::Write& write, const Source& source, const Content::Palette::Lookup& lookup)
+{
+    write.add2("frame start", 1);
+    bool drawn = false;
+    unsigned int last = 0;
+    for (unsigned int row = nextRow(source, 0); row < source.height; row = nextRow(source, row + 1)) {
+        write.add2("yoff", static_cast<uint16_t>(drawn ? row - last : row));
+        encodeRow(write, source, row, lookup);
+        write.add2("eol", 0);
+        drawn = true;
+        last = row;
+    }
+    // The game's own value for a frame with nothing to draw is not always the height, so it is
+    // not compared; neither is the fill.
+    if (drawn)
+        write.add2("eof", END_OF_FRAME);
+    else if (source.height > 2)
+        write.add2("eof0", static_cast<uint16_t>(source.height), false);
+    else
+        write.add2("eof636", EMPTY_FRAME_ROW, false);
+    while (write.size() % 8 != 0)
+        write.add1("fill", 0, false);
+}
+
+void encodeRaw(Content::Write& write, const Source& source, const Content::Palette::Lookup& lookup)
+{
+    const uint64_t total = uint64_t{source.width} * source.height;
+    for (uint64_t p = 0; p < total; ++p)
+        write.add1("raw color", lookup.find(source.pixels + p * 4));
+    while (write.size() % 4 != 0)
+        write.add1("raw fill", 0);
+}
+
+std::string frameDebugName(unsigned int i)
+{
+    std::ostringstream name;
+    name << "graphic frame " << std::setw(3) << i;
+    return name.str();
+}
+
+} // namespace
+
+Content::Graphic::Graphic(std::string name, char* data, unsigned int size, TYPE type)
+    : AbstractContent(std::move(name), data, size, type)
+{
+    if (readHeader() && framesWellFormed()) {
+        cache_.resize(frames_);
+        valid_ = true;
+    }
+}
+
+Content::Graphic::~Graphic() = default;
+
+bool Content::Graphic::readHeader()
+{
+    if (size_ < MIN_SIZE || read2(4) != 0)
+        return false;
+    width_ = read2(0);
+    height_ = read2(2);
+    frames_ = read2(6);
+    clearOnce_ = read1(8);
+    clearMod_ = read1(9);
+    flags_ = read2(10);
+    headerSize_ = (frames_ + 4u) * 4;
+    if (headerSize_ > size_)
+        return false;
+    uint32_t firstFrame = headerSize_;
+    if (hasPalette()) {
+        if (headerSize_ + 4u > size_)
+            return false;
+        paletteOffset_ = read2(headerSize_);
+        paletteSize_ = read2(headerSize_ + 2);
+        firstFrame += (paletteSize_ + 1u) * 4;
+    }
+    offsets_.resize(frames_ + 1u);
+    for (unsigned int i = 0; i <= frames_; ++i) {
+        offsets_[i] = read4(12 + i * 4);
+        if (offsets_[i] > size_ || (i > 0 && offsets_[i] <= offsets_[i - 1]))
+            return false;
+    }
+    return offsets_[0] == firstFrame && offsets_[frames_] == size_;
+}
+
+bool Content::Graphic::framesWellFormed() const
+{
+    const uint64_t pixels = uint64_t{width_} * height_;
+    for (unsigned int i = 0; i < frames_; ++i) {
+        const uint32_t begin = offsets_[i];
+        const uint32_t end = offsets_[i + 1];
+        if (hasFlag(RAW)) {
+            if (end - begin < pixels || end - begin > pixels + 3)
+                return false;
+            for (uint64_t at = begin + pixels; at < end; ++at) {
+                if (read1(static_cast<unsigned int>(at)) != 0)
+                    return false;
+            }
+        } else if (uint64_t{begin} + 2 >= size_ || read2(begin) != 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Content::Graphic::palette(uint8_t* buffer)
+{
+    if (!hasPalette())
+        throw std::runtime_error("graphic " + name_ + " does not have an internal palette");
+    for (unsigned int k = 0; k < paletteSize_ && paletteOffset_ + k < COLORS; ++k) {
+        const unsigned int record = headerSize_ + 4 + k * 4;
+        uint8_t* entry = buffer + (paletteOffset_ + k) * 4;
+        for (unsigned int c = 0; c < 3; ++c)
+            entry[c] = Palette::fromDac(read1(record + 1 + c));
+        entry[3] = 255;
+    }
+}
+
+uint8_t* Content::Graphic::palette()
+{
+    if (!ownPalette_) {
+        std::unique_ptr<uint8_t[]> own(Palette::empty());
+        palette(own.get());
+        ownPalette_ = std::move(own);
+    }
+    return ownPalette_.get();
+}
+
+uint8_t* Content::Graphic::paletteCopy()
+{
+    const uint8_t* own = palette();
+    uint8_t* copy = new uint8_t[PALETTE_BYTES];
+    std::copy(own, own + PALETTE_BYTES, copy);
+    return copy;
+}
+
+void Content::Graphic::setPalette(uint8_t* palette)
+{
+    for (auto& frame : cache_)
+        frame.reset();
+    palette_ = palette;
+    if (adoptedPalette_.get() != palette)
+        adoptedPalette_.reset();
+}
+
+uint8_t* Content::Graphic::adoptPalette(std::unique_ptr<uint8_t[]> palette)
+{
+    setPalette(palette.get());
+    adoptedPalette_ = std::move(palette);
+    return palette_;
+}
+
+uint8_t* Content::Graphic::frame(unsigned int i)
+{
+    if (i >= frames_)
+        throw std::runtime_error("invalid frame index '" + std::to_string(i) + "' for graphic " + name_);
+    if (!cache_[i]) {
+        if (!palette_)
+            palette_ = palette();
+        // Replay the animation only from the last frame that is cached or starts cleared.
+        unsigned int first = i;
+        while (!isClear(first) && !cache_[first - 1])
+            --first;
+        for (unsigned int k = first; k <= i; ++k)
+            decode(k);
+    }
+    return cache_[i].get();
+}
+
+void Content::Graphic::decode(unsigned int i)
+{
+    const size_t bytes = size_t{width_} * height_ * 4;
+    std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[bytes]);
+    if (!pixels)
+        throw std::runtime_error("graphic " + name_ + " is too large to decode");
+    if (isClear(i))
+        std::fill(pixels.get(), pixels.get() + bytes, 0);
+    else
+        std::copy(cache_[i - 1].get(), cache_[i - 1].get() + bytes, pixels.get());
+    cache_[i] = std::move(pixels);
+    if (hasFlag(RAW))
+        genFrameUncompressed(i);
+    else
+        genFrameCompressed(i);
+}
+
+uint8_t** Content::Graphic::pixarray()
+{
+    cachePointers_.resize(frames_);
+    for (unsigned int i = 0; i < frames_; ++i)
+        cachePointers_[i] = frame(i);
+    return cachePointers_.data();
+}
+
+bool Content::Graphic::isClear(unsigned int i) const
+{
+    return isClear(i, frames_, clearOnce_, clearMod_, flags_);
+}
+
+bool Content::Graphic::isClear(unsigned int i, unsigned int frames, uint8_t clearOnce, uint8_t clearMod, uint16_t flags)
+{
+    return i == 0 || (flags & (RAW | CLEAR)) != 0 || (clearMod != 0 && i % clearMod == 0) ||
+           (clearOnceApplies(frames, clearOnce) && i == clearOnce);
+}
+
+void Content::Graphic::genFrameUncompressed(unsigned int i)
+{
+    if (i >= frames_ || !cache_[i])
+        return;
+    uint8_t* out = cache_[i].get();
+    const uint8_t* in = reinterpret_cast<const uint8_t*>(data_) + offsets_[i];
+    const uint64_t pixels = std::min<uint64_t>(uint64_t{width_} * height_, offsets_[i + 1] - offsets_[i]);
+    for (uint64_t p = 0; p < pixels; ++p)
+        std::memcpy(out + p * 4, palette_ + in[p] * 4, 4);
+}
+
+// Malformed data stops the drawing at the first item that would read past the frame's bytes or
+// move outside its pixels; whatever was drawn until then stays, so a viewer shows what it can.
+void Content::Graphic::genFrameCompressed(unsigned int i)
+{
+    if (i >= frames_ || !cache_[i])
+        return;
+    uint8_t* out = cache_[i].get();
+    const uint8_t* in = reinterpret_cast<const uint8_t*>(data_) + offsets_[i];
+    const uint32_t length = offsets_[i + 1] - offsets_[i];
+    const int64_t total = int64_t{width_} * height_;
+    uint32_t at = 2; // past the marker
+    if (total == 0 || length < at + 2)
+        return;
+    int64_t position = int64_t{width_} * read2(data_, offsets_[i] + at);
+    at += 2;
+    // Every item starts with two 16-bit values.
+    while (position >= 0 && position < total && length - at >= 4) {
+        const uint16_t count = read2(data_, offsets_[i] + at);
+        const uint16_t value = read2(data_, offsets_[i] + at + 2);
+        at += 4;
+        if (count == 0) {
+            if (value == END_OF_FRAME)
+                return;
+            const int64_t column = position % width_;
+            position += column != 0 ? int64_t{width_} * value - column : int64_t{width_} * (value - 1);
+            continue;
+        }
+        position += value;
+        if (position >= total)
+            return;
+        // A run cut short by the end of the data or of the frame draws what it can, then ends
+        // the frame.
+        const int64_t drawable = std::min<int64_t>({count, length - at, total - position});
+        for (int64_t k = 0; k < drawable; ++k)
+            std::memcpy(out + (position + k) * 4, palette_ + in[at + k] * 4, 4);
+        if (drawable < count)
+            return;
+        position += count;
+        at += std::min<uint32_t>(length - at, count + count % 2u);
+    }
+}
+
+std::string Content::Graphic::info()
+{
+    std::string options;
+    if (clearOnceApplies(frames_, clearOnce_))
+        options += " clearonce[" + std::to_string(clearOnce_) + "]";
+    if (clearMod_ != 0)
+        options += " clearmod[" + std::to_string(clearMod_) + "]";
+    if (hasFlag(CLEAR))
+        options += " clear";
+    if (hasFlag(LOOP))
+        options += " loop";
+    if (hasFlag(PALETTE))
+        options += " palette[" + std::to_string(paletteOffset_) + "," + std::to_string(paletteSize_) + "]";
+    if (hasFlag(RAW))
+        options += " raw";
+    if (hasFlag(SHADOWS))
+        options += " shadows";
+    if (!hasFlags() && clearMod_ == 0 && !clearOnceApplies(frames_, clearOnce_))
+        options = " none";
+    std::ostringstream out;
+    out << std::setw(7) << std::to_string(width_) + "x" + std::to_string(height_) << ' ' << std::setw(3) << frames_
+        << " frames   options:" << options;
+    return out.str();
+}
+
+bool Content::Graphic::isTransparent(unsigned int position, uint8_t** frames, unsigned int frame, unsigned int count,
+                                     uint8_t clearOnce, uint8_t clearMod, uint16_t flags)
+{
+    const size_t at = size_t{position} * 4;
+    const bool cleared = isClear(frame, count, clearOnce, clearMod, flags);
+    return !needsDrawing(frames[frame] + at, cleared ? nullptr : frames[frame - 1] + at);
+}
+
+void Content::Graphic::create(Write& write, std::vector<Write>& frameWrites, uint8_t** frames, uint8_t* pixelPalette,
+                              uint16_t width, uint16_t height, uint16_t count, uint8_t clearOnce, uint8_t clearMod,
+                              uint8_t* palette, uint16_t paletteOffset, uint16_t paletteSize, uint16_t flags)
+{
+    const bool hasPalettePart = (flags & PALETTE) != 0;
+    if (hasPalettePart && paletteOffset + paletteSize > COLORS)
+        throw std::runtime_error("palette part of " + std::to_string(paletteSize) + " colors from index " +
+                                 std::to_string(paletteOffset) + " reaches beyond index 255");
+    if (frameWrites.size() < count)
+        throw std::invalid_argument("graphic encoder needs one writer per frame");
+
+    const Palette::Lookup lookup(pixelPalette);
+    for (unsigned int f = 0; f < count; ++f) {
+        const bool cleared = isClear(f, count, clearOnce, clearMod, flags);
+        const Source source{frames[f], cleared ? nullptr : frames[f - 1], width, height};
+        if ((flags & RAW) != 0)
+            encodeRaw(frameWrites[f], source, lookup);
+        else
+            encodeCompressed(frameWrites[f], source, lookup);
+    }
+
+    write.add2("width", width);
+    write.add2("height", height);
+    write.add2("0", 0);
+    write.add2("frames", count);
+    write.add1("clearOnce", clearOnce);
+    write.add1("clearMod", clearMod);
+    write.add2("flags", flags);
+    uint64_t offset = (count + 4u) * 4 + (hasPalettePart ? (paletteSize + 1u) * 4 : 0);
+    write.add4("offset0", static_cast<uint32_t>(offset));
+    for (unsigned int f = 0; f < count; ++f) {
+        offset += frameWrites[f].size();
+        if (offset > std::numeric_limits<uint32_t>::max())
+            throw std::runtime_error("graphic too large: its data would exceed 4 GiB");
+        write.add4("offset", static_cast<uint32_t>(offset));
+    }
+    if (hasPalettePart) {
+        write.add2("palOffset", paletteOffset);
+        write.add2("palSize", paletteSize);
+        const std::unique_ptr<uint8_t[]> dac(Palette::pal2dac(palette, 0));
+        for (unsigned int i = paletteOffset * 4; i < (paletteOffset + paletteSize) * 4u; ++i)
+            write.add1("palColor", dac[i]);
+    }
+    for (unsigned int f = 0; f < count; ++f)
+        write.add(frameWrites[f]);
+}
+
+Content* Content::Graphic::create(uint8_t** frames, uint8_t* palette, uint16_t width, uint16_t height, uint16_t count,
+                                  uint8_t clearOnce, uint8_t clearMod, uint16_t paletteOffset, uint16_t paletteSize,
+                                  uint16_t flags)
+{
+    Write write;
+    std::vector<Write> frameWrites(count);
+    create(write, frameWrites, frames, palette, width, height, count, clearOnce, clearMod, palette, paletteOffset,
+           paletteSize, flags);
+    return genContent(write, GRAPHIC);
+}
+
+// The source graphic keeps the fake palette it was decoded with as its own until its next
+// setPalette, so its cached frames and any later decoding never meet a released palette.
+Content* Content::Graphic::create(uint8_t* palette, uint8_t clearOnce, uint8_t clearMod, uint16_t paletteOffset,
+                                  uint16_t paletteSize, uint16_t flags, Content* content)
+{
+    Graphic* graphic = content->graphic();
+    uint8_t* fake = graphic->adoptPalette(std::unique_ptr<uint8_t[]>(Palette::fake()));
+    Write write;
+    std::vector<Write> frameWrites(graphic->frames());
+    create(write, frameWrites, graphic->pixarray(), fake, graphic->width(), graphic->height(), graphic->frames(),
+           clearOnce, clearMod, palette, paletteOffset, paletteSize, flags);
+    return genContent(write, GRAPHIC);
+}
+
+Content* Content::Graphic::create(uint8_t* palette, uint16_t paletteOffset, uint16_t paletteSize, Content* content)
+{
+    const Graphic* graphic = content->graphic();
+    return create(palette, graphic->clearOnce(), graphic->clearMod(), paletteOffset, paletteSize, graphic->flags_,
+                  content);
+}
+
+Content* Content::Graphic::create(uint8_t* palette, Content* content)
+{
+    const Graphic* graphic = content->graphic();
+    return create(palette, graphic->paletteOffset(), graphic->paletteSize(), content);
+}
+
+// Re-encodes through the fake palette with every field compared against the stored bytes. The
+// source graphic keeps the fake palette, as the re-encoding forms above do.
+Content* Content::Graphic::createDebug(Content* content)
+{
+    Graphic* graphic = content->graphic();
+    uint8_t* fake = graphic->adoptPalette(std::unique_ptr<uint8_t[]>(Palette::fake()));
+    uint8_t** frames = graphic->pixarray();
+
+    Write write;
+    write.setDebug("graphic", graphic->data_, graphic->size_);
+    std::vector<Write> frameWrites(graphic->frames());
+    for (unsigned int i = 0; i < graphic->frames(); ++i)
+        frameWrites[i].setDebug(frameDebugName(i), graphic->data_ + graphic->offsets_[i],
+                                graphic->offsets_[i + 1] - graphic->offsets_[i]);
+
+    uint8_t* palettePart = graphic->hasPalette() ? graphic->palette() : nullptr;
+    create(write, frameWrites, frames, fake, graphic->width(), graphic->height(), graphic->frames(),
+           graphic->clearOnce(), graphic->clearMod(), palettePart, graphic->paletteOffset(), graphic->paletteSize(),
+           graphic->flags_);
+    return genContent(write, GRAPHIC);
+}
+
+} // namespace tazek::Lbx
