@@ -5,6 +5,7 @@
 #include "lbx/Cursor.h"
 #include "lbx/Empty.h"
 #include "lbx/Font.h"
+#include "lbx/Graphic.h"
 #include "lbx/InputFile.h"
 #include "lbx/Leader.h"
 #include "lbx/Race.h"
@@ -41,6 +42,7 @@ struct Detector
 // clang-format off
 const Detector detectors[] = {
     {Content::EMPTY, make<Content::Empty>},
+    {Content::GRAPHIC, make<Content::Graphic>},
     {Content::FONT, make<Content::Font>},
     {Content::SOUND, make<Content::Sound>},
     {Content::CURSOR, make<Content::Cursor>},
@@ -146,6 +148,8 @@ Content* Content::debugCreate()
         return Empty::createDebug(this);
     case FONT:
         return Font::createDebug(this);
+    case GRAPHIC:
+        return Graphic::createDebug(this);
     case LEADER:
         return Leader::createDebug(this);
     case RACE:
@@ -191,6 +195,11 @@ Content::Cursor* Content::cursor() const
 Content::Font* Content::font() const
 {
     return view<Font>(FONT);
+}
+
+Content::Graphic* Content::graphic() const
+{
+    return view<Graphic>(GRAPHIC);
 }
 
 Content::Leader* Content::leader() const
