@@ -10,7 +10,8 @@ namespace tazek::Lbx {
 class Content
 {
 public:
-    enum TYPE {
+    // A fixed underlying type keeps values outside the table well-defined: they are "invalid".
+    enum TYPE : int {
         ABCOST = 0,
         CURSOR = 1,
         EMPTY = 2,

@@ -73,7 +73,8 @@ class File
 {
 public:
 #define TAZEK_LBX_ENUM_VALUE(name) name,
-    enum LBX_FILE { TAZEK_LBX_FILES(TAZEK_LBX_ENUM_VALUE) LBX_UNKNOWN };
+    // A fixed underlying type keeps values outside the table well-defined: they name no archive.
+    enum LBX_FILE : int { TAZEK_LBX_FILES(TAZEK_LBX_ENUM_VALUE) LBX_UNKNOWN };
 #undef TAZEK_LBX_ENUM_VALUE
 
     static constexpr unsigned int MAX_ENTRIES = 509;
