@@ -255,8 +255,8 @@ TEST(CursorCreate, reEncodingLeavesTheCursorDecodingWithItsOwnPalette)
     std::unique_ptr<Content> content = entry(cursorBytes());
     Cursor* cursor = content->cursor();
     auto grey = paletteOf({128, 128, 128, 255});
-    std::unique_ptr<Content>(Cursor::create(grey.get(), content.get()));
-    std::unique_ptr<Content>(Cursor::createDebug(content.get()));
+    std::unique_ptr<Content> recoloured(Cursor::create(grey.get(), content.get()));
+    std::unique_ptr<Content> again(Cursor::createDebug(content.get()));
 
     EXPECT_EQ(pixel(cursor->get(3), 10), pixel(cursor->palette(), 31));
 }
