@@ -1,0 +1,7 @@
+#include "fuzz/LbxInputs.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    tazek::Fuzz::entry(data, size);
+    return 0;
+}

@@ -1,0 +1,7 @@
+#include "fuzz/ToolInputs.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    tazek::Fuzz::gimpPalette(data, size);
+    return 0;
+}

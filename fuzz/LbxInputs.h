@@ -1,0 +1,185 @@
+#pragma once
+
+#include "fuzz/ScratchFile.h"
+#include "lbx/Content.h"
+#include "lbx/Cursor.h"
+#include "lbx/File.h"
+#include "lbx/Font.h"
+#include "lbx/Graphic.h"
+#include "lbx/Palette.h"
+#include "lbx/Text.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// What the fuzzers do with an archive or a single entry: every reader and decoder the front ends
+// call, each step on its own so that one refusal does not hide the rest. Also replayed by the
+// tests over the findings kept in fuzz/regressions. Bad input may throw std::runtime_error;
+// anything else (a crash, a sanitizer report, another exception, a broken promise) is a finding.
+namespace tazek::Fuzz {
+
+using Lbx::Content;
+
+// Graphics and glyphs larger than this are skipped: a header may rightly ask for a huge picture,
+// and allocating it teaches the fuzzer nothing.
+constexpr uint64_t maxPixels = 4'000'000;
+
+template <class Step>
+void attempt(Step step)
+{
+    try {
+        step();
+    } catch (const std::runtime_error&) {
+    }
+}
+
+[[noreturn]] inline void broken(const char* promise)
+{
+    std::fprintf(stderr, "broken promise: %s\n", promise);
+    std::abort();
+}
+
+inline bool sameBytes(const Content& a, const Content& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+inline void walkGraphic(Content::Graphic& graphic)
+{
+    attempt([&] { std::unique_ptr<uint8_t[]> copy(graphic.paletteCopy()); });
+    attempt([&] { graphic.frame(graphic.frames()); });
+    attempt([&] {
+        for (unsigned int i = 0; i < graphic.frames(); ++i)
+            graphic.frame(i);
+    });
+    std::unique_ptr<uint8_t[]> fake(Content::Palette::fake());
+    graphic.setPalette(fake.get());
+    attempt([&] { graphic.pixarray(); });
+    graphic.setPalette(nullptr);
+}
+
+inline void walkCursor(Content::Cursor& cursor)
+{
+    attempt([&] { std::unique_ptr<uint8_t[]> copy(cursor.paletteCopy()); });
+    attempt([&] { cursor.pixarray(); });
+    attempt([&] { cursor.get(Content::Cursor::IMAGES); });
+    std::unique_ptr<uint8_t[]> fake(Content::Palette::fake());
+    cursor.setPalette(fake.get());
+    attempt([&] { cursor.pixarray(); });
+    attempt([&] { std::unique_ptr<uint8_t[]> image(cursor.gen(Content::Cursor::IMAGES - 1, fake.get())); });
+    cursor.setPalette(nullptr);
+}
+
+inline void walkFont(const Content::Font& font)
+{
+    const unsigned int fonts = 6;
+    const unsigned int characters = 256;
+    for (unsigned int f = 0; f <= fonts; ++f) {
+        attempt([&] { font.height(f); });
+        for (unsigned int c = 0; c <= characters; ++c) {
+            attempt([&] { font.offset(f, c); });
+            attempt([&] {
+                if (uint64_t(font.width(f, c)) * font.height(f) > maxPixels / 64)
+                    return;
+                std::unique_ptr<uint8_t[]> glyph(font.glyph(f, c));
+            });
+        }
+    }
+}
+
+inline void walkText(const Content::Text& text)
+{
+    for (unsigned int i = 0; i <= text.size(); ++i)
+        attempt([&] { text.get(i); });
+}
+
+inline bool decodingIsBounded(const Content& content)
+{
+    if (content.type() != Content::GRAPHIC)
+        return true;
+    const Content::Graphic& graphic = *content.graphic();
+    return uint64_t(graphic.width()) * graphic.height() * graphic.frames() <= maxPixels;
+}
+
+// Re-creation compares what it writes with the entry (some fields unchecked, as the game leaves them
+// undefined), so it either throws or gives an entry of the same size and type.
+inline void recreate(Content& content)
+{
+    attempt([&] {
+        std::unique_ptr<Content> again(content.debugCreate());
+        if (again->size() != content.size() || again->type() != content.type())
+            broken("a re-created entry has the size and the type of the original");
+    });
+}
+
+inline void walk(Content& content)
+{
+    attempt([&] { content.info(); });
+    Content copy(content);
+    if (copy.type() != content.type())
+        broken("a copied entry has the type of the original");
+    if (!decodingIsBounded(content))
+        return;
+    switch (content.type()) {
+    case Content::GRAPHIC:
+        walkGraphic(*content.graphic());
+        break;
+    case Content::CURSOR:
+        walkCursor(*content.cursor());
+        break;
+    case Content::FONT:
+        walkFont(*content.font());
+        break;
+    case Content::TEXT:
+        walkText(*content.text());
+        break;
+    default:
+        break;
+    }
+    recreate(content);
+}
+
+inline void entry(const uint8_t* data, size_t size)
+{
+    if (size > UINT32_MAX)
+        return;
+    std::unique_ptr<char[]> bytes(new char[size]);
+    std::memcpy(bytes.get(), data, size);
+    Content content("fuzz", bytes.release(), static_cast<unsigned int>(size));
+    walk(content);
+}
+
+inline void archive(const uint8_t* data, size_t size)
+{
+    ScratchFile file(data, size);
+    std::string message;
+    std::vector<unsigned int> offsets;
+    bool tagged = false;
+    if (!Lbx::File::header(file.path(), &message, &offsets, &tagged)) {
+        if (message.empty() || Lbx::File::check(file.path()))
+            broken("a refused archive has a reason and fails the check");
+        return;
+    }
+    const unsigned int count = static_cast<unsigned int>(offsets.size() - 1);
+    if (!Lbx::File::check(file.path()) || Lbx::File::size(file.path()) != count)
+        broken("an accepted archive passes the check and has its count of entries");
+    Lbx::File lbx(file.path());
+    if (lbx.size() != count || lbx.tagged() != tagged)
+        broken("an opened archive has the entries and the tag of its header");
+    attempt([&] { Lbx::File::at(file.path(), count); });
+    if (count > 0) {
+        std::unique_ptr<Content> last(Lbx::File::at(file.path(), count - 1));
+        if (!sameBytes(*last, *lbx.at(count - 1)))
+            broken("an entry read alone has the bytes that opening the archive gives it");
+    }
+    for (unsigned int i = 0; i < count; ++i)
+        walk(*lbx.at(i));
+}
+
+} // namespace tazek::Fuzz
