@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace tazek::Test {
 
@@ -130,9 +131,18 @@ void writeImage(const std::string& path, const Image& image)
 
 Run tool(const std::vector<std::string>& args)
 {
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        unsetenv(variable);
-    return run(TAZEK_TOOL_PATH, args);
+    // The child inherits our environment; take the display away from it for this run only.
+    std::vector<std::pair<const char*, std::string>> saved;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (const char* value = std::getenv(variable)) {
+            saved.emplace_back(variable, value);
+            unsetenv(variable);
+        }
+    }
+    Run result = run(TAZEK_TOOL_PATH, args);
+    for (const auto& [variable, value] : saved)
+        setenv(variable, value.c_str(), 1);
+    return result;
 }
 
 std::string toolError(const std::vector<std::string>& args)
