@@ -2,6 +2,15 @@
 
 #include <gtest/gtest.h>
 
+// The offscreen platform of Qt 5 never frees its screen; nothing of ours is hidden by this.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\n"
+           "leak:QScreen::QScreen\n"
+           "leak:QPlatformScreen::QPlatformScreen\n"
+           "leak:QWindowSystemInterface::handleScreenAdded\n";
+}
+
 // The widget tests need an application object; they run on the offscreen platform.
 int main(int argc, char** argv)
 {

@@ -116,12 +116,17 @@ void select(QComboBox* choice, QCheckBox* check, const std::string& text)
 
 PaletteFrame::PaletteFrame(File** files, File::LBX_FILE file, unsigned int index)
     : ContentFrame(files, file, index),
-      askColor([this](const QColor& initial) { return QColorDialog::getColor(initial, this); }),
-      cursorCheck_(new QCheckBox), cursorChoice_(new QComboBox), cursorBox_(new QGroupBox("Cursor")),
-      graphicCheck_(new QCheckBox), graphicChoice_(new QComboBox), graphicBox_(new QGroupBox("Graphic"))
+      askColor([this](const QColor& initial) { return QColorDialog::getColor(initial, this); })
 {
     if (content_->type() != Content::GRAPHIC && content_->type() != Content::CURSOR)
         throw std::runtime_error("unhandled type for palette frame");
+    // Parented at once, so that a failure below leaves nothing behind.
+    cursorBox_ = new QGroupBox("Cursor", this);
+    cursorCheck_ = new QCheckBox(cursorBox_);
+    cursorChoice_ = new QComboBox(cursorBox_);
+    graphicBox_ = new QGroupBox("Graphic", this);
+    graphicCheck_ = new QCheckBox(graphicBox_);
+    graphicChoice_ = new QComboBox(graphicBox_);
     QGroupBox* colours = buildColourGrid();
     fillChoices();
 
@@ -132,7 +137,7 @@ PaletteFrame::PaletteFrame(File** files, File::LBX_FILE file, unsigned int index
     graphicLayout->addWidget(graphicCheck_, 0, 0);
     graphicLayout->addWidget(graphicChoice_, 0, 1);
 
-    auto* paletteBox = new QGroupBox("Palette");
+    auto* paletteBox = new QGroupBox("Palette", this);
     auto* paletteLayout = new QGridLayout(paletteBox);
     paletteLayout->addWidget(colours, 0, 0, Qt::AlignCenter);
     paletteLayout->addWidget(cursorBox_, 1, 0);
@@ -175,7 +180,7 @@ uint8_t* PaletteFrame::initialPalette(File** files, File::LBX_FILE file, unsigne
 
 QGroupBox* PaletteFrame::buildColourGrid()
 {
-    auto* box = new QGroupBox;
+    auto* box = new QGroupBox(this);
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);

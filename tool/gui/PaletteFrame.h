@@ -67,12 +67,12 @@ private:
     void edit(unsigned int k, const QColor& colour);
 
     std::vector<QPushButton*> buttons_;
-    QCheckBox* cursorCheck_;
-    QComboBox* cursorChoice_;
-    QGroupBox* cursorBox_;
-    QCheckBox* graphicCheck_;
-    QComboBox* graphicChoice_;
-    QGroupBox* graphicBox_;
+    QCheckBox* cursorCheck_ = nullptr;
+    QComboBox* cursorChoice_ = nullptr;
+    QGroupBox* cursorBox_ = nullptr;
+    QCheckBox* graphicCheck_ = nullptr;
+    QComboBox* graphicChoice_ = nullptr;
+    QGroupBox* graphicBox_ = nullptr;
     std::unique_ptr<uint8_t[]> palette_;
     Lbx::Content::Cursor* cursor_ = nullptr;
     Lbx::Content::Graphic* graphic_ = nullptr;
