@@ -26,7 +26,7 @@ std::string describe(const Case& c)
 
 } // namespace
 
-TEST(Magic, BasePaletteTableGivesTheFontsEntryAtEveryRangeBoundary)
+TEST(Magic, basePaletteTableGivesTheFontsEntryAtEveryRangeBoundary)
 {
     const std::vector<Case> cases = {
         {File::BEAMS, 0, 3},          {File::BEAMS, 16, 3},         {File::BEAMS, 17, 1},
@@ -71,7 +71,7 @@ TEST(Magic, BasePaletteTableGivesTheFontsEntryAtEveryRangeBoundary)
         EXPECT_EQ(Magic::palExt(c.file, c.index), c.expected) << describe(c);
 }
 
-TEST(Magic, PalettePartTableGivesTheGraphicEntryAtEveryRangeBoundary)
+TEST(Magic, palettePartTableGivesTheGraphicEntryAtEveryRangeBoundary)
 {
     const std::vector<Case> cases = {
         {File::APP_PICS, 0, 1},       {File::APP_PICS, 1, 1},       {File::APP_PICS, 7, 7},
@@ -132,7 +132,7 @@ TEST(Magic, PalettePartTableGivesTheGraphicEntryAtEveryRangeBoundary)
         EXPECT_EQ(Magic::palInt(c.file, c.index), c.expected) << describe(c);
 }
 
-TEST(Magic, EntryCountTableGivesTheRecordedCountAndZeroOutsideTheCatalogue)
+TEST(Magic, entryCountTableGivesTheRecordedCountAndZeroOutsideTheCatalogue)
 {
     const std::vector<Case> cases = {
         {File::FONTS, 0, 14},    {File::SHIPS, 0, 449},  {File::SIMTEX, 0, 0},      {File::AMEBAFIN, 0, 1},
@@ -144,7 +144,7 @@ TEST(Magic, EntryCountTableGivesTheRecordedCountAndZeroOutsideTheCatalogue)
         EXPECT_EQ(Magic::size(c.file), c.expected) << describe(c);
 }
 
-TEST(Magic, BasePaletteNamesIfontsForInstallAndFontsElsewhere)
+TEST(Magic, basePaletteNamesIfontsForInstallAndFontsElsewhere)
 {
     File::LBX_FILE file = File::LBX_UNKNOWN;
     unsigned int index = 0;
@@ -156,7 +156,7 @@ TEST(Magic, BasePaletteNamesIfontsForInstallAndFontsElsewhere)
     EXPECT_EQ(index, 1u);
 }
 
-TEST(Magic, PalettePartNamesInfoForAppPicsEntryZeroAndDiplomatForDipstars)
+TEST(Magic, palettePartNamesInfoForAppPicsEntryZeroAndDiplomatForDipstars)
 {
     const struct
     {
@@ -181,7 +181,7 @@ TEST(Magic, PalettePartNamesInfoForAppPicsEntryZeroAndDiplomatForDipstars)
     }
 }
 
-TEST(Magic, LookupsWithoutAnAnswerReturnFalseAndLeaveTheOutputsUntouched)
+TEST(Magic, lookupsWithoutAnAnswerReturnFalseAndLeaveTheOutputsUntouched)
 {
     File::LBX_FILE file = File::COLONY;
     unsigned int index = 77;
@@ -193,7 +193,7 @@ TEST(Magic, LookupsWithoutAnAnswerReturnFalseAndLeaveTheOutputsUntouched)
     EXPECT_EQ(index, 77u);
 }
 
-TEST(Magic, NullOutputsAreSkippedAndTheOtherOneIsStillWritten)
+TEST(Magic, nullOutputsAreSkippedAndTheOtherOneIsStillWritten)
 {
     unsigned int index = 0;
     EXPECT_TRUE(Magic::palExt(File::DIPLOMAT, 40, nullptr, &index));
