@@ -217,7 +217,8 @@ void File::push_back(std::ifstream& stream, unsigned int begin, unsigned int end
 void File::replace(unsigned int index, Content* content)
 {
     std::unique_ptr<Content> owned(content);
-    at(index) = owned.release();
+    Content*& slot = at(index);
+    slot = owned.release();
 }
 
 void File::open(std::string path)
