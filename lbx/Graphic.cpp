@@ -70,9 +70,9 @@ struct Source
     unsigned int width;
     unsigned int height;
 
-    bool needsDrawing(uint64_t position) const
+    bool mustDraw(uint64_t position) const
     {
-        return tazek::Lbx::needsDrawing(pixels + position * 4, previous ? previous + position * 4 : nullptr);
+        return needsDrawing(pixels + position * 4, previous ? previous + position * 4 : nullptr);
     }
 };
 
@@ -81,7 +81,7 @@ unsigned int nextRow(const Source& source, unsigned int row)
 {
     const uint64_t total = uint64_t{source.width} * source.height;
     for (uint64_t p = uint64_t{row} * source.width; p < total; ++p) {
-        if (source.needsDrawing(p))
+        if (source.mustDraw(p))
             return static_cast<unsigned int>(p / source.width);
     }
     return source.height;
@@ -95,13 +95,13 @@ void encodeRow(Content::Write& write, const Source& source, unsigned int row, co
     unsigned int skip = 0;
     unsigned int x = 0;
     while (x < source.width) {
-        if (!source.needsDrawing(start + x)) {
+        if (!source.mustDraw(start + x)) {
             ++skip;
             ++x;
             continue;
         }
         unsigned int end = x + 1;
-        while (end < source.width && source.needsDrawing(start + end))
+        while (end < source.width && source.mustDraw(start + end))
             ++end;
         const unsigned int count = end - x;
         write.add2("color count", static_cast<uint16_t>(count));

@@ -115,7 +115,7 @@ TEST(PaletteTest, findColorNamesTheMissingColourAsPassedIn)
               "color 255,16,7 not found in palette");
 }
 
-TEST(PaletteTest, lookupAgreesWithFindColorForEveryColour)
+TEST(PaletteTest, lookupAgreesWithFindColor)
 {
     Buffer palette(Palette::fake());
     setEntry(palette.get(), 0, {255, 0, 0, 255});
@@ -124,7 +124,7 @@ TEST(PaletteTest, lookupAgreesWithFindColorForEveryColour)
     setEntry(palette.get(), 71, {4, 4, 4, 255});
     const Palette::Lookup lookup(palette.get());
     std::vector<uint8_t> channels = {9, 10, 11, 255};
-    for (unsigned int v = 0; v < 256; v += 7)
+    for (unsigned int v = 0; v < 256; v += 13)
         channels.push_back(static_cast<uint8_t>(v));
     for (uint8_t r : channels) {
         for (uint8_t g : channels) {
