@@ -50,7 +50,7 @@ Bytes raw(std::vector<uint8_t> indices)
 
 } // namespace
 
-TEST(GraphicDecodeTest, recognisesOnlyWellFormedEntries)
+TEST(GraphicDecode, recognisesOnlyWellFormedEntries)
 {
     struct Case
     {
@@ -127,7 +127,7 @@ TEST(GraphicDecodeTest, recognisesOnlyWellFormedEntries)
     }
 }
 
-TEST(GraphicDecodeTest, readsTheHeaderValues)
+TEST(GraphicDecode, readsTheHeaderValues)
 {
     GraphicSpec spec = oneFrame(7, 5, Frame(0).end());
     spec.frames.push_back(Frame(0).end());
@@ -157,7 +157,7 @@ TEST(GraphicDecodeTest, readsTheHeaderValues)
     EXPECT_EQ(plain->graphic()->paletteSize(), 0);
 }
 
-TEST(GraphicDecodeTest, infoSummarisesSizeFramesAndOptions)
+TEST(GraphicDecode, infoSummarisesSizeFramesAndOptions)
 {
     struct Case
     {
@@ -195,7 +195,7 @@ TEST(GraphicDecodeTest, infoSummarisesSizeFramesAndOptions)
     EXPECT_EQ(content(rawSpec)->graphic()->info(), "    2x2   1 frames   options: raw");
 }
 
-TEST(GraphicDecodeTest, drawsRunsAndNewLinesAtTheirPositions)
+TEST(GraphicDecode, drawsRunsAndNewLinesAtTheirPositions)
 {
     struct Case
     {
@@ -221,14 +221,14 @@ TEST(GraphicDecodeTest, drawsRunsAndNewLinesAtTheirPositions)
         EXPECT_EQ(decode(c.spec), c.pixels) << c.what;
 }
 
-TEST(GraphicDecodeTest, drawsEveryPixelOfARawFrame)
+TEST(GraphicDecode, drawsEveryPixelOfARawFrame)
 {
     GraphicSpec spec = oneFrame(3, 2, raw({1, 2, 3, 4, 5, 6, 0, 0}));
     spec.flags = Graphic::RAW;
     EXPECT_EQ(decode(spec), (std::vector<int>{1, 2, 3, 4, 5, 6}));
 }
 
-TEST(GraphicDecodeTest, animationFramesBuildOnTheFrameBeforeUnlessCleared)
+TEST(GraphicDecode, animationFramesBuildOnTheFrameBeforeUnlessCleared)
 {
     GraphicSpec spec = oneFrame(4, 1, Frame(0).run(0, {1}).end());
     spec.frames.push_back(Frame(0).run(1, {2}).end());
@@ -251,7 +251,7 @@ TEST(GraphicDecodeTest, animationFramesBuildOnTheFrameBeforeUnlessCleared)
     EXPECT_EQ(decode(spec, 3), (std::vector<int>{_, _, _, 4}));
 }
 
-TEST(GraphicDecodeTest, aLongAnimationDecodesItsLastFrameDirectly)
+TEST(GraphicDecode, aLongAnimationDecodesItsLastFrameDirectly)
 {
     GraphicSpec spec = oneFrame(1, 1, Frame(0).run(0, {1}).end());
     spec.frames.resize(60000, Frame(0).end());
@@ -260,7 +260,7 @@ TEST(GraphicDecodeTest, aLongAnimationDecodesItsLastFrameDirectly)
     EXPECT_EQ(decode(spec, 59999), (std::vector<int>{2}));
 }
 
-TEST(GraphicDecodeTest, isClearFollowsTheClearingRules)
+TEST(GraphicDecode, isClearFollowsTheClearingRules)
 {
     struct Case
     {
@@ -289,7 +289,7 @@ TEST(GraphicDecodeTest, isClearFollowsTheClearingRules)
             << "frame " << c.frame << " of " << c.frames;
 }
 
-TEST(GraphicDecodeTest, malformedFramesKeepWhatWasDrawnAndNeverLeaveTheFrame)
+TEST(GraphicDecode, malformedFramesKeepWhatWasDrawnAndNeverLeaveTheFrame)
 {
     struct Case
     {
@@ -317,7 +317,7 @@ TEST(GraphicDecodeTest, malformedFramesKeepWhatWasDrawnAndNeverLeaveTheFrame)
         EXPECT_EQ(decode(c.spec), c.pixels) << c.what;
 }
 
-TEST(GraphicDecodeTest, aGraphicWithoutPixelsDecodesToAnEmptyFrame)
+TEST(GraphicDecode, aGraphicWithoutPixelsDecodesToAnEmptyFrame)
 {
     for (const auto& [width, height] : {std::pair{0, 3}, std::pair{3, 0}}) {
         auto entry = content(oneFrame(width, height, Frame(1).newLine(1).run(0, {1}).end()));
@@ -327,13 +327,13 @@ TEST(GraphicDecodeTest, aGraphicWithoutPixelsDecodesToAnEmptyFrame)
     }
 }
 
-TEST(GraphicDecodeTest, aFrameIndexBeyondTheLastIsRefused)
+TEST(GraphicDecode, aFrameIndexBeyondTheLastIsRefused)
 {
     auto entry = content(oneFrame(4, 2, Frame(0).end()));
     EXPECT_EQ(messageOf([&] { entry->graphic()->frame(1); }), "invalid frame index '1' for graphic test.lbx[0]");
 }
 
-TEST(GraphicDecodeTest, palettePartWritesExactlyItsEntries)
+TEST(GraphicDecode, palettePartWritesExactlyItsEntries)
 {
     GraphicSpec spec = oneFrame(4, 2, Frame(0).end());
     spec.flags = Graphic::PALETTE;
@@ -360,7 +360,7 @@ TEST(GraphicDecodeTest, palettePartWritesExactlyItsEntries)
     EXPECT_EQ(std::vector<uint8_t>(copy.get(), copy.get() + 1024), own);
 }
 
-TEST(GraphicDecodeTest, palettePartNeverWritesBeyondIndex255)
+TEST(GraphicDecode, palettePartNeverWritesBeyondIndex255)
 {
     GraphicSpec spec = oneFrame(4, 2, Frame(0).end());
     spec.flags = Graphic::PALETTE;
@@ -374,7 +374,7 @@ TEST(GraphicDecodeTest, palettePartNeverWritesBeyondIndex255)
               (std::vector<uint8_t>{4, 4, 4, 255, 0xAA, 0xAA, 0xAA, 0xAA}));
 }
 
-TEST(GraphicDecodeTest, paletteErrorsNameTheGraphic)
+TEST(GraphicDecode, paletteErrorsNameTheGraphic)
 {
     auto plain = content(oneFrame(4, 2, Frame(0).end()));
     const std::string missing = "graphic test.lbx[0] does not have an internal palette";
@@ -391,7 +391,7 @@ TEST(GraphicDecodeTest, paletteErrorsNameTheGraphic)
     EXPECT_EQ(messageOf([&] { bad->graphic()->frame(0); }), "invalid dac value (>63)");
 }
 
-TEST(GraphicDecodeTest, framesUseThePaletteInUse)
+TEST(GraphicDecode, framesUseThePaletteInUse)
 {
     GraphicSpec spec = oneFrame(2, 1, Frame(0).run(0, {7, 1}).end());
     spec.flags = Graphic::PALETTE;
@@ -411,7 +411,7 @@ TEST(GraphicDecodeTest, framesUseThePaletteInUse)
               (std::vector<uint8_t>{4, 4, 32, 0, 4, 4, 8, 255}));
 }
 
-TEST(GraphicDecodeTest, pixarrayDecodesEveryFrame)
+TEST(GraphicDecode, pixarrayDecodesEveryFrame)
 {
     GraphicSpec spec = oneFrame(2, 1, Frame(0).run(0, {1}).end());
     spec.frames.push_back(Frame(0).run(1, {2}).end());

@@ -78,7 +78,7 @@ Bytes frameOf(const std::vector<uint16_t>& words, const std::vector<uint8_t>& by
 
 } // namespace
 
-TEST(GraphicEncodeTest, encodesTheWorkedExampleOfTwoPixels)
+TEST(GraphicEncode, encodesTheWorkedExampleOfTwoPixels)
 {
     const Bytes entry = encode(Frames({{_, _, _, _, _, 5, 9, _}}), 4, 2);
     Bytes expected;
@@ -95,7 +95,7 @@ TEST(GraphicEncodeTest, encodesTheWorkedExampleOfTwoPixels)
     EXPECT_EQ(entry, expected);
 }
 
-TEST(GraphicEncodeTest, runsFollowTheStretchesOfPixelsToDraw)
+TEST(GraphicEncode, runsFollowTheStretchesOfPixelsToDraw)
 {
     struct Case
     {
@@ -120,13 +120,13 @@ TEST(GraphicEncodeTest, runsFollowTheStretchesOfPixelsToDraw)
     }
 }
 
-TEST(GraphicEncodeTest, aFrameWithNothingToDrawIsItsHeightOr636)
+TEST(GraphicEncode, aFrameWithNothingToDrawIsItsHeightOr636)
 {
     EXPECT_EQ(frameData(encode(Frames({std::vector<int>(10, _)}), 1, 10)), frameOf({10, 0, 0}));
     EXPECT_EQ(frameData(encode(Frames({std::vector<int>(2, _)}), 1, 2)), frameOf({636, 0, 0}));
 }
 
-TEST(GraphicEncodeTest, animationsDrawOnlyWhatChanged)
+TEST(GraphicEncode, animationsDrawOnlyWhatChanged)
 {
     // Frame 1 changes nothing in row 0 and 1, one pixel in row 2.
     Frames frames({{1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 7}});
@@ -140,7 +140,7 @@ TEST(GraphicEncodeTest, animationsDrawOnlyWhatChanged)
     }
 }
 
-TEST(GraphicEncodeTest, aBlackPixelOverATransparentOneIsDrawn)
+TEST(GraphicEncode, aBlackPixelOverATransparentOneIsDrawn)
 {
     const uint8_t black[] = {0, 0, 0, 255, 0, 0, 0, 255};
     const uint8_t nothing[] = {0, 0, 0, 0, 0, 0, 0, 0};
@@ -155,7 +155,7 @@ TEST(GraphicEncodeTest, aBlackPixelOverATransparentOneIsDrawn)
               std::vector<uint8_t>(std::begin(black), std::end(black)));
 }
 
-TEST(GraphicEncodeTest, isTransparentComparesWithThePreviousFrameAtSixBitPrecision)
+TEST(GraphicEncode, isTransparentComparesWithThePreviousFrameAtSixBitPrecision)
 {
     struct Case
     {
@@ -183,7 +183,7 @@ TEST(GraphicEncodeTest, isTransparentComparesWithThePreviousFrameAtSixBitPrecisi
     }
 }
 
-TEST(GraphicEncodeTest, rawFramesHoldEveryIndexAndPadToFourBytes)
+TEST(GraphicEncode, rawFramesHoldEveryIndexAndPadToFourBytes)
 {
     Frames frames({{1, 2, 3, 4, 5, 6, 7, 8, 9}});
     EXPECT_EQ(frameData(encode(frames, 3, 3, Graphic::RAW)), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0}));
@@ -193,7 +193,7 @@ TEST(GraphicEncodeTest, rawFramesHoldEveryIndexAndPadToFourBytes)
               "color 0,0,0 not found in palette");
 }
 
-TEST(GraphicEncodeTest, writesThePalettePartBeforeTheFrames)
+TEST(GraphicEncode, writesThePalettePartBeforeTheFrames)
 {
     Buffer palette(Palette::fake());
     const uint8_t colors[] = {255, 128, 7, 255, 0, 4, 8, 255};
@@ -215,7 +215,7 @@ TEST(GraphicEncodeTest, writesThePalettePartBeforeTheFrames)
     EXPECT_EQ(bytes, expected);
 }
 
-TEST(GraphicEncodeTest, refusesAPalettePartBeyondIndex255)
+TEST(GraphicEncode, refusesAPalettePartBeyondIndex255)
 {
     Buffer palette(Palette::fake());
     Frames frames({std::vector<int>{1}});
@@ -229,7 +229,7 @@ TEST(GraphicEncodeTest, refusesAPalettePartBeyondIndex255)
     EXPECT_EQ(fits->graphic()->paletteSize(), 6);
 }
 
-TEST(GraphicEncodeTest, pixelsMustHaveTheirColourInThePalette)
+TEST(GraphicEncode, pixelsMustHaveTheirColourInThePalette)
 {
     Buffer palette(Palette::empty());
     const uint8_t red[] = {255, 0, 0, 255};
@@ -244,7 +244,7 @@ TEST(GraphicEncodeTest, pixelsMustHaveTheirColourInThePalette)
     EXPECT_EQ(frameData(bytesOf(*entry)), Bytes(Frame(0).run(0, {9}).end().words({0})));
 }
 
-TEST(GraphicEncodeTest, reEncodingNeedsAGraphic)
+TEST(GraphicEncode, reEncodingNeedsAGraphic)
 {
     std::unique_ptr<Content> empty(new Content());
     Buffer palette(Palette::empty());
@@ -291,7 +291,7 @@ std::vector<std::vector<int>> generate(const Generated& g, std::mt19937& random)
 
 } // namespace
 
-TEST(GraphicEncodeTest, framesSurviveEncodingAndDebugRecreationGivesTheSameBytes)
+TEST(GraphicEncode, framesSurviveEncodingAndDebugRecreationGivesTheSameBytes)
 {
     const Generated cases[] = {
         {"one still frame", 13, 7, 1, 0, 0, 0, 0, 0},
@@ -338,7 +338,7 @@ TEST(GraphicEncodeTest, framesSurviveEncodingAndDebugRecreationGivesTheSameBytes
     }
 }
 
-TEST(GraphicEncodeTest, reEncodingKeepsTheFramesAndChangesOnlyTheOptions)
+TEST(GraphicEncode, reEncodingKeepsTheFramesAndChangesOnlyTheOptions)
 {
     Frames frames({{1, 2, _, 4}, {5, 2, 6, 4}});
     Buffer palette(Palette::fake());
@@ -366,7 +366,7 @@ TEST(GraphicEncodeTest, reEncodingKeepsTheFramesAndChangesOnlyTheOptions)
     EXPECT_EQ(graphic->info(), "    2x2   2 frames   options: clearmod[1] clear");
 }
 
-TEST(GraphicEncodeTest, theSourceGraphicStillDecodesAfterReEncoding)
+TEST(GraphicEncode, theSourceGraphicStillDecodesAfterReEncoding)
 {
     Frames frames({{1, 2, _, 4}});
     std::unique_ptr<Content> entry(Graphic::create(frames.get(), frames.palette(), 2, 2, 1, 0, 0, 0, 0, 0));
@@ -381,7 +381,7 @@ TEST(GraphicEncodeTest, theSourceGraphicStillDecodesAfterReEncoding)
     }
 }
 
-TEST(GraphicEncodeTest, debugRecreationReportsEveryDifference)
+TEST(GraphicEncode, debugRecreationReportsEveryDifference)
 {
     struct Case
     {

@@ -37,7 +37,7 @@ std::string messageOf(const std::function<void()>& action)
 
 } // namespace
 
-TEST(PaletteTest, convertsBetweenDacValuesAndEightBitChannels)
+TEST(Palette, convertsBetweenDacValuesAndEightBitChannels)
 {
     EXPECT_EQ(Palette::fromDac(0), 0);
     EXPECT_EQ(Palette::fromDac(63), 252);
@@ -48,12 +48,12 @@ TEST(PaletteTest, convertsBetweenDacValuesAndEightBitChannels)
         EXPECT_EQ(Palette::toDac(Palette::fromDac(v)), v);
 }
 
-TEST(PaletteTest, refusesDacValuesAbove63)
+TEST(Palette, refusesDacValuesAbove63)
 {
     EXPECT_EQ(messageOf([] { Palette::fromDac(64); }), "invalid dac value (>63)");
 }
 
-TEST(PaletteTest, pal2dacWritesTheLeadByteAndSixBitChannels)
+TEST(Palette, pal2dacWritesTheLeadByteAndSixBitChannels)
 {
     Buffer empty(Palette::empty());
     Buffer dac(Palette::pal2dac(empty.get(), 1));
@@ -66,7 +66,7 @@ TEST(PaletteTest, pal2dacWritesTheLeadByteAndSixBitChannels)
     EXPECT_EQ(std::vector<uint8_t>(records.get() + 1020, records.get() + 1024), (std::vector<uint8_t>{0, 63, 32, 1}));
 }
 
-TEST(PaletteTest, findsColoursAtSixBitPrecisionOnBothSides)
+TEST(Palette, findsColoursAtSixBitPrecisionOnBothSides)
 {
     struct Case
     {
@@ -92,7 +92,7 @@ TEST(PaletteTest, findsColoursAtSixBitPrecisionOnBothSides)
     }
 }
 
-TEST(PaletteTest, findColorReturnsTheLowestMatchInItsRange)
+TEST(Palette, findColorReturnsTheLowestMatchInItsRange)
 {
     Buffer palette(Palette::fake());
     setEntry(palette.get(), 3, {8, 8, 8, 255});
@@ -105,7 +105,7 @@ TEST(PaletteTest, findColorReturnsTheLowestMatchInItsRange)
     EXPECT_FALSE(Palette::findColor(palette.get(), color, nullptr, 0, 0));
 }
 
-TEST(PaletteTest, findColorNamesTheMissingColourAsPassedIn)
+TEST(Palette, findColorNamesTheMissingColourAsPassedIn)
 {
     EXPECT_EQ(messageOf([] {
                   Buffer palette(Palette::empty());
@@ -115,7 +115,7 @@ TEST(PaletteTest, findColorNamesTheMissingColourAsPassedIn)
               "color 255,16,7 not found in palette");
 }
 
-TEST(PaletteTest, lookupAgreesWithFindColor)
+TEST(Palette, lookupAgreesWithFindColor)
 {
     Buffer palette(Palette::fake());
     setEntry(palette.get(), 0, {255, 0, 0, 255});
@@ -140,7 +140,7 @@ TEST(PaletteTest, lookupAgreesWithFindColor)
     }
 }
 
-TEST(PaletteTest, createCollectsDistinctOpaqueColoursInOrderOfAppearance)
+TEST(Palette, createCollectsDistinctOpaqueColoursInOrderOfAppearance)
 {
     const uint8_t first[] = {10, 20, 30, 255, 11, 21, 31, 255, 0, 0, 0, 0, 200, 0, 0, 255};
     const uint8_t second[] = {200, 1, 2, 255, 0, 0, 0, 255};
@@ -157,7 +157,7 @@ TEST(PaletteTest, createCollectsDistinctOpaqueColoursInOrderOfAppearance)
               std::vector<uint8_t>(expected.get(), expected.get() + 1024));
 }
 
-TEST(PaletteTest, createIgnoresTransparentPixels)
+TEST(Palette, createIgnoresTransparentPixels)
 {
     const uint8_t image[] = {1, 2, 3, 0, 200, 200, 200, 0};
     const uint8_t* images[] = {image};
@@ -167,7 +167,7 @@ TEST(PaletteTest, createIgnoresTransparentPixels)
     EXPECT_EQ(std::vector<uint8_t>(palette.get(), palette.get() + 1024), std::vector<uint8_t>(1024, 0));
 }
 
-TEST(PaletteTest, createTakes256ColoursAndRefusesThe257th)
+TEST(Palette, createTakes256ColoursAndRefusesThe257th)
 {
     Buffer fake(Palette::fake());
     std::vector<uint8_t> image(fake.get(), fake.get() + 1024);
@@ -184,7 +184,7 @@ TEST(PaletteTest, createTakes256ColoursAndRefusesThe257th)
               "images cannot have more than 256 colors");
 }
 
-TEST(PaletteTest, emptyIsOpaqueBlack)
+TEST(Palette, emptyIsOpaqueBlack)
 {
     Buffer palette(Palette::empty());
     for (unsigned int i = 0; i < 256; ++i)
@@ -192,7 +192,7 @@ TEST(PaletteTest, emptyIsOpaqueBlack)
                   (std::vector<uint8_t>{0, 0, 0, 255}));
 }
 
-TEST(PaletteTest, fakeColoursAreDistinctOpaqueAndLeadBackToTheirIndex)
+TEST(Palette, fakeColoursAreDistinctOpaqueAndLeadBackToTheirIndex)
 {
     Buffer palette(Palette::fake());
     const auto entry = [&](unsigned int i) {
