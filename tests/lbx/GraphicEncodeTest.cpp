@@ -128,9 +128,11 @@ TEST(GraphicEncode, aFrameWithNothingToDrawIsItsHeightOr636)
 
 TEST(GraphicEncode, animationsDrawOnlyWhatChanged)
 {
-    // Frame 1 changes nothing in row 0 and 1, one pixel in row 2.
-    Frames frames({{1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 7}});
-    EXPECT_EQ(frameData(encode(frames, 2, 3), 1), Bytes(Frame(2).run(1, {7}).end().words({0})));
+    // Frame 1 changes one pixel in row 2; frame 2 one in row 0 and one in row 2.
+    Frames frames({{1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 7}, {9, 2, 3, 4, 5, 8}});
+    const Bytes entry = encode(frames, 2, 3);
+    EXPECT_EQ(frameData(entry, 1), Bytes(Frame(2).run(1, {7}).end().words({0})));
+    EXPECT_EQ(frameData(entry, 2), Bytes(Frame(0).run(0, {9}).newLine(2).run(1, {8}).end()));
 
     // Cleared frames draw every opaque pixel again.
     for (const auto& [flags, clearOnce, clearMod] : {std::tuple{0x0400, 0, 0}, std::tuple{0, 0, 1}}) {
@@ -371,11 +373,13 @@ TEST(GraphicEncode, theSourceGraphicStillDecodesAfterReEncoding)
     Frames frames({{1, 2, _, 4}});
     std::unique_ptr<Content> entry(Graphic::create(frames.get(), frames.palette(), 2, 2, 1, 0, 0, 0, 0, 0));
     Graphic* graphic = entry->graphic();
+    const Buffer empty(Palette::empty());
     for (int round = 0; round < 2; ++round) {
         std::unique_ptr<Content> again(round == 0 ? Graphic::createDebug(entry.get())
                                                   : Graphic::create(frames.palette(), entry.get()));
+        // Its frames stay decoded in the fake colours, and the palette it keeps is released by
+        // the next setPalette, which LeakSanitizer checks.
         EXPECT_EQ(decodedIndices(graphic, 0), (std::vector<int>{1, 2, _, 4}));
-        Buffer empty(Palette::empty());
         graphic->setPalette(empty.get());
         EXPECT_EQ(std::vector<uint8_t>(graphic->frame(0), graphic->frame(0) + 4), (std::vector<uint8_t>{0, 0, 0, 255}));
     }
