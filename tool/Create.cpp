@@ -158,11 +158,8 @@ void checkGraphicSize(const Pixels& pixels)
 std::string createLbx()
 {
     Lbx::File file;
-    while (nonOptionLeft()) {
-        std::unique_ptr<Content> content(parseContent());
-        file.push_back(content.get());
-        content.release();
-    }
+    while (nonOptionLeft())
+        file.push_back(parseContent());
     file.write(parseOutpath());
     return "";
 }

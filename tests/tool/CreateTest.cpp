@@ -281,6 +281,8 @@ TEST_F(CreateTest, FailuresNameTheirCauseAndWriteNothing)
          "invalid argument '24', expected end of sprite defition"},
         {{"-cc", gimpPath, "-g", cursorPath, "-o", out}, cursorPath + " is of type cursor , not graphic"},
         {{"-cl", cursorPath, "-x"}, "invalid argument '-x', expected -o or --out"},
+        {concat(concat({"-cl"}, std::vector<std::string>(510, gimpPath)), {"-o", out}),
+         "lbx files cannot contain more than 509 files"},
         {{"-cd", file("sound.bin"), "-o", out}, "error: debug creation not implemented for sound, sorry."},
     };
     for (const Case& c : cases) {
