@@ -222,6 +222,8 @@ TEST_F(ExtractTest, FailuresNameTheirCauseAndWriteNothing)
         std::string message;
     };
     const Case cases[] = {
+        {{"-xb", archivePath, "1", "-o", file("missing/out.bin")},
+         "could not write to '" + file("missing/out.bin") + "'"},
         {{"-xc", cursorPath, "20", "-o", out}, "invalid argument '20', expected cursor index, palette or output"},
         {{"-xc", cursorPath, "x", "-o", out}, "invalid argument 'x', expected cursor index, palette or output"},
         {{"-xc", cursorPath, "-o"}, "too few arguments for '-xc', expected output path"},
