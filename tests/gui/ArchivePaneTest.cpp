@@ -208,6 +208,19 @@ TEST(Unpack, writesNothingForAnArchiveWithoutGraphicsOrWhenCancelled)
     EXPECT_TRUE(loaded.errors.isEmpty());
 }
 
+TEST(Unpack, skipsAGraphicOfNoFramesWithoutComplaint)
+{
+    TempDir game;
+    writeFile(game.file("LOGO.LBX"), archive({rawGraphic(2, 1, 0, 0, 0, 2), rawGraphic(2, 1, 1, 0, 0, 2)}));
+    Loaded loaded(game.path());
+    TempDir out;
+    loaded.answer = QString::fromStdString(out.path());
+    select(loaded.window, "LOGO");
+    loaded.click("unpack ");
+    EXPECT_TRUE(loaded.errors.isEmpty()) << loaded.errors.join("\n").toStdString();
+    EXPECT_EQ(listFolder(out.path()), std::vector<std::string>({"LOGO_1.png"}));
+}
+
 TEST(Unpack, drawsAGraphicWithoutTableSourcesInItsOwnColours)
 {
     Loaded loaded;

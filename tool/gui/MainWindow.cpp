@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -103,8 +104,13 @@ MainWindow::MainWindow(std::string path, std::string help)
     auto* pane = new QWidget;
     pane->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     pane->setLayout(grid_);
+    // A frame taller than the window scrolls instead of being squeezed.
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(pane);
     layout->addWidget(tree_, 0);
-    layout->addWidget(pane, 0);
+    layout->addWidget(scroll, 0);
     setCentralWidget(central);
 
     setGridLabel("welcome to tazek-tool",
@@ -507,7 +513,9 @@ void MainWindow::onUnpack()
     QString failures;
     File* archive = files_[file];
     for (unsigned int i = 0; i < archive->size(); ++i) {
-        if (archive->at(i)->type() != Content::GRAPHIC)
+        // A graphic of no frames is a bare palette: there is no picture to write.
+        const Content* entry = archive->at(i);
+        if (entry->type() != Content::GRAPHIC || entry->graphic()->frames() == 0)
             continue;
         const std::string path =
             directory.toStdString() + "/" + File::LBX_FILE_NAME(file) + "_" + std::to_string(i) + ".png";

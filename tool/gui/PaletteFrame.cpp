@@ -56,25 +56,18 @@ Content* requireSource(File** files, const std::string& text, Content::TYPE type
     throw std::runtime_error("no " + Content::typeStr(type) + " palette in '" + text + "'");
 }
 
-// The sources that the palette tables name, as choice texts; empty when a source is not at hand.
-std::string tableCursor(File** files, File::LBX_FILE file, unsigned int index)
+// The source of `type` that the palette tables name, as a choice text; empty when there is none
+// at hand.
+std::string tableSource(File** files, File::LBX_FILE file, unsigned int index, Content::TYPE type)
 {
+    using Table = bool (*)(File::LBX_FILE, unsigned int, File::LBX_FILE*, unsigned int*);
+    const Table table = type == Content::CURSOR ? Table(Lbx::Magic::palInt) : Table(Lbx::Magic::palExt);
     File::LBX_FILE source;
     unsigned int entry;
-    if (!Lbx::Magic::palInt(file, index, &source, &entry))
+    if (!table(file, index, &source, &entry))
         return "";
     const std::string text = sourceText(source, entry);
-    return sourceEntry(files, text, Content::CURSOR) ? text : "";
-}
-
-std::string tableGraphic(File** files, File::LBX_FILE file, unsigned int index)
-{
-    File::LBX_FILE source;
-    unsigned int entry;
-    if (!Lbx::Magic::palExt(file, index, &source, &entry))
-        return "";
-    const std::string text = sourceText(source, entry);
-    return sourceEntry(files, text, Content::GRAPHIC) ? text : "";
+    return sourceEntry(files, text, type) ? text : "";
 }
 
 // The base palette of `cursor` with the palette part of `graphic` over it. Without either, a
@@ -171,8 +164,8 @@ void PaletteFrame::parseLbxText(std::string text, File::LBX_FILE* file, unsigned
 
 uint8_t* PaletteFrame::initialPalette(File** files, File::LBX_FILE file, unsigned int index)
 {
-    const std::string cursor = tableCursor(files, file, index);
-    const std::string graphic = tableGraphic(files, file, index);
+    const std::string cursor = tableSource(files, file, index, Content::CURSOR);
+    const std::string graphic = tableSource(files, file, index, Content::GRAPHIC);
     return mixPalette(cursor.empty() ? nullptr : requireSource(files, cursor, Content::CURSOR)->cursor(),
                       graphic.empty() ? nullptr : requireSource(files, graphic, Content::GRAPHIC)->graphic(),
                       graphicOf(archive(files, file)->at(index)));
@@ -218,8 +211,8 @@ void PaletteFrame::selectInitialSources()
         select(cursorChoice_, cursorCheck_, sourceText(file_, index_));
         return;
     }
-    select(cursorChoice_, cursorCheck_, tableCursor(files_, file_, index_));
-    select(graphicChoice_, graphicCheck_, tableGraphic(files_, file_, index_));
+    select(cursorChoice_, cursorCheck_, tableSource(files_, file_, index_, Content::CURSOR));
+    select(graphicChoice_, graphicCheck_, tableSource(files_, file_, index_, Content::GRAPHIC));
 }
 
 void PaletteFrame::onChecked()
