@@ -52,7 +52,8 @@ void expectConversion(Convert convert, const std::string& text, int64_t expected
         convert(text);
         ADD_FAILURE() << "'" << text << "' was accepted";
     } catch (const std::runtime_error& error) {
-        EXPECT_EQ(error.what(), "'" + text + "' is not a number from 0 to " + range);
+        // what() ends at a zero byte, so a text holding one is named up to it.
+        EXPECT_STREQ(error.what(), ("'" + text + "' is not a number from 0 to " + range).c_str());
     }
 }
 
