@@ -272,6 +272,20 @@ TEST_F(Frames, aGraphicWithoutTableSourcesShowsAGreyRampWithoutError)
     EXPECT_TRUE(errors.isEmpty());
 }
 
+TEST_F(Frames, savingKeepsAnExistingBackupAndNeverBacksUpATaggedArchive)
+{
+    writeFile(game.path("BEAMS") + ".orig", text("kept"));
+    Tool::Gui::SoundFrame frame(files(), File::BEAMS, 2);
+    frame.save(File::BEAMS);
+    EXPECT_EQ(readFile(game.path("BEAMS") + ".orig"), text("kept"));
+    EXPECT_TRUE(File(game.path("BEAMS")).tagged());
+
+    const Bytes help = readFile(game.path("HELP"));
+    frame.save(File::HELP);
+    EXPECT_FALSE(exists(game.path("HELP") + ".orig"));
+    EXPECT_EQ(readFile(game.path("HELP")), help);
+}
+
 TEST_F(Frames, chooserRefusesEntriesThatAreNeitherGraphicNorCursor)
 {
     try {
