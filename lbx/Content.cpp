@@ -14,8 +14,8 @@
 #include "lbx/Unknown.h"
 #include "lbx/Write.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <iomanip>
 #include <sstream>
 #include <stdexcept>
@@ -84,7 +84,7 @@ Content::Content(std::string path)
 
 Content::Content(const Content& other) : bytes_(new char[other.size()])
 {
-    std::memcpy(bytes_.get(), other.data(), other.size());
+    std::copy_n(other.data(), other.size(), bytes_.get());
     view_.reset(gen(other.view_->name(), bytes_.get(), other.size()));
 }
 

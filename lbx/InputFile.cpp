@@ -11,14 +11,16 @@ namespace tazek::Lbx {
 
 InputFile::InputFile(std::string path) : path_(std::move(path))
 {
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
     struct stat info;
-    if (fd_ >= 0 && (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
-        ::close(fd_);
-        fd_ = -1;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return;
     }
-    if (fd_ >= 0)
-        size_ = static_cast<uint64_t>(info.st_size);
+    fd_ = fd;
+    size_ = static_cast<uint64_t>(info.st_size);
 }
 
 InputFile::~InputFile()

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -131,6 +132,10 @@ TEST(Content, aCopyOwnsEqualBytesThatOutliveTheOriginal)
     EXPECT_EQ(bytesOf(copy), smallText());
     EXPECT_EQ(copy.text()->get(1), "hello");
     EXPECT_EQ(messageOf([&] { copy.race(); }), "original is of type text , not race");
+
+    Content empty{Content()};
+    EXPECT_EQ(empty.type(), Content::EMPTY);
+    EXPECT_EQ(empty.size(), 0u);
 }
 
 TEST(Content, aFileIsReadWholeAndNamedByItsPath)
@@ -149,6 +154,15 @@ TEST(Content, aMissingFileOrAFolderCannotBeRead)
     TempDir dir;
     for (const std::string& path : {dir.file("missing"), dir.path()})
         EXPECT_EQ(messageOf([&] { Content content(path); }), "'" + path + "' could not be opened");
+}
+
+TEST(Content, aFileBeyondThe32BitSizesIsRefusedBeforeItIsRead)
+{
+    TempDir dir;
+    std::string path = dir.file("huge");
+    writeFile(path, Bytes());
+    std::filesystem::resize_file(path, uint64_t(1) << 32); // sparse: takes no room on disk
+    EXPECT_EQ(messageOf([&] { Content content(path); }), "'" + path + "' is too large for an entry");
 }
 
 TEST(Content, writeStoresTheBytesUnchangedOrQuotesThePathItCouldNotWrite)

@@ -299,6 +299,7 @@ TEST(FileEntries, entriesAreAddedFromBytesFilesAndStreams)
     EXPECT_EQ(messageOf([&] { file.push_back(dir.file("missing")); }),
               "'" + dir.file("missing") + "' could not be opened");
     EXPECT_EQ(messageOf([&] { file.push_back(stream, 0, 100); }), "could not read bytes 0 to 100");
+    EXPECT_EQ(messageOf([&] { file.push_back(stream, 5, 4); }), "invalid range 5 to 4");
     EXPECT_EQ(file.size(), 3u);
 }
 
