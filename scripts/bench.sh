@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Builds the benchmarks, writes the synthetic installation once, runs every benchmark with
+# repetitions and prints each goal as a ratio of medians measured in the same run.
+#   BUILD_DIR     build folder (build-bench)
+#   INSTALLATION  where the installation goes (BUILD_DIR/installation)
+#   REPETITIONS   repetitions of each benchmark (5)
+#   SCALE         size of the installation, 1 for about 250 MB (1)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${BUILD_DIR:-build-bench}
+installation=${INSTALLATION:-$build_dir/installation}
+repetitions=${REPETITIONS:-5}
+scale=${SCALE:-1}
+seed=1
+
+scripts/install-deps.sh
+# The baselines' tools and the report's JSON reader.
+missing=()
+for p in imagemagick hyperfine jq; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B "$build_dir" -DTAZEK_BUILD_TESTS=OFF -DTAZEK_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build "$build_dir" -j"$(nproc)" --target tazek-tool tazek-generate tazek-bench tazek-open-all tazek-qt-only
+bin=$build_dir/bin
+
+stamp=$installation/.generated-scale-$scale-seed-$seed
+if [ ! -f "$stamp" ]; then
+  rm -rf "$installation"
+  "$bin/tazek-generate" "$installation" --scale "$scale" --seed "$seed"
+  touch "$stamp"
+fi
+
+echo "== benchmarks ($repetitions repetitions, interleaved)"
+"$bin/tazek-bench" "$installation" --benchmark_repetitions="$repetitions" \
+  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+  --benchmark_out="$build_dir/bench.json" --benchmark_out_format=json
+
+echo "== start-up ($repetitions rounds of hyperfine)"
+for round in $(seq "$repetitions"); do
+  hyperfine -N --warmup 5 --runs 40 --style none --export-json "$build_dir/startup-$round.json" \
+    "$bin/tazek-tool -v" "$bin/tazek-qt-only" >/dev/null
+done
+
+# The median of benchmark $1's field $2 (a time in ms, or a counter).
+median() {
+  jq -r --arg name "$1" --arg field "$2" \
+    '.benchmarks[] | select((.run_name | startswith($name + "/")) and .aggregate_name == "median") | .[$field]' \
+    "$build_dir/bench.json"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+verdict() { awk -v v="$1" -v g="$2" -v op="$3" 'BEGIN { ok = op == "<=" ? v <= g : v >= g; print ok ? "met" : "MISSED" }'; }
+row() { printf "%-44s %-34s %-9s %s\n" "$1" "$2" "$3" "$4"; }
+
+open=$(median openArchives real_time)
+read=$(median readArchives real_time)
+open_ratio=$(ratio "$open" "$read")
+peak=$(median openArchives peak/size)
+decode=$(median decodeGraphics MP/s)
+encode=$(median encodeGraphicsAndCursors MP/s)
+unpack=$(median unpackToPng cpu_time)
+convert=$(median convertToPng real_time)
+unpack_ratio=$(ratio "$unpack" "$convert")
+startup_ratio=$(for round in $(seq "$repetitions"); do
+  jq -r '(.results[0].median / .results[1].median)' "$build_dir/startup-$round.json"
+done | sort -g | awk '{ r[NR] = $1 } END { printf "%.2f", r[int((NR + 1) / 2)] }')
+startup_tool=$(jq -s -r 'map(.results[0].median * 1000) | sort | .[length / 2 | floor]' "$build_dir"/startup-*.json)
+startup_qt=$(jq -s -r 'map(.results[1].median * 1000) | sort | .[length / 2 | floor]' "$build_dir"/startup-*.json)
+
+echo
+echo "== goals (medians; $(du -sh "$installation" | cut -f1) installation in $installation)"
+row "goal" "measured" "target" "result"
+row "open every archive / read its bytes (CPU)" "$open_ratio ($(printf '%.0f / %.0f ms' "$open" "$read"))" "<= 1.30" \
+  "$(verdict "$open_ratio" 1.3 "<=")"
+row "peak memory / installation size" "$(printf '%.2f' "$peak")" "<= 1.20" "$(verdict "$peak" 1.2 "<=")"
+row "decode every frame, one core" "$(printf '%.0f MP/s' "$decode")" ">= 400" "$(verdict "$decode" 400 ">=")"
+row "createDebug every graphic and cursor" "$(printf '%.0f MP/s' "$encode")" ">= 100" "$(verdict "$encode" 100 ">=")"
+row "unpack to PNG / convert-im6 (CPU)" "$unpack_ratio ($(printf '%.0f / %.0f ms' "$unpack" "$convert"))" "<= 1.00" \
+  "$(verdict "$unpack_ratio" 1 "<=")"
+row "tazek-tool -v / Qt-only start (wall)" "$startup_ratio ($(printf '%.1f / %.1f ms' "$startup_tool" "$startup_qt"))" \
+  "<= 1.20" "$(verdict "$startup_ratio" 1.2 "<=")"
