@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-// The offscreen platform of Qt 5 never frees its screen; nothing of ours is hidden by this.
+// The offscreen platform of Qt 5 never frees its screen; nothing of ours is hidden by this. The
+// name is the leak checker's own hook.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libqoffscreen.so\n"
