@@ -189,8 +189,8 @@ void File::push_back(Content* content)
     std::unique_ptr<Content> owned(content);
     if (entries_.size() >= MAX_ENTRIES)
         throw std::runtime_error("lbx files cannot contain more than " + std::to_string(MAX_ENTRIES) + " files");
-    entries_.push_back(owned.get());
-    owned.release();
+    entries_.push_back(nullptr);
+    entries_.back() = owned.release();
 }
 
 void File::push_back(char* data, unsigned int size)

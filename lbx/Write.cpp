@@ -25,8 +25,7 @@ public:
     explicit TemporaryFile(const std::string& target)
     {
         std::filesystem::path folder = std::filesystem::path(target).parent_path();
-        std::string name = std::filesystem::path(target).filename().string();
-        path_ = (folder.empty() ? std::string(".") : folder.string()) + "/." + name + ".XXXXXX";
+        path_ = (folder.empty() ? std::string(".") : folder.string()) + "/.tazek-XXXXXX";
         fd_ = mkstemp(path_.data());
         created_ = fd_ >= 0;
     }

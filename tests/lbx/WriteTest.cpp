@@ -217,7 +217,7 @@ TEST(Write, genContentChecksThatTheBytesComeBackAsTheirType)
     EXPECT_EQ(empty->type(), Content::EMPTY);
     EXPECT_EQ(empty->size(), 0u);
     try {
-        std::unique_ptr<Content>(Content::AbstractContent::genContent(write, Content::TEXT));
+        std::unique_ptr<Content> text(Content::AbstractContent::genContent(write, Content::TEXT));
         ADD_FAILURE() << "an empty entry passed as text";
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "bug in text creation, sorry");
