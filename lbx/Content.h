@@ -53,7 +53,9 @@ public:
     static std::string typeStr(TYPE type);
     std::string info() const;
     std::string contentInfo() const;
+    // A new entry re-encoded from this one with every byte compared; the caller owns it.
     Content* debugCreate();
+    // Replaces the file at `path` only once every byte is on disk.
     void write(std::string path) const;
 
     Abcost* abcost() const;
@@ -65,6 +67,7 @@ public:
     Sound* sound() const;
     Text* text() const;
 
+    // The first view in detection order that accepts the bytes; the caller owns it, not the bytes.
     AbstractContent* gen(std::string name, char* data, unsigned int size);
 
 private:
