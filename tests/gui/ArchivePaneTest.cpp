@@ -149,7 +149,7 @@ TEST(Selection, deselectingShowsTheDefaultLabel)
     EXPECT_EQ(gridLabel(loaded.grid()), "<center><b>select file</b></center><br>Select file on the left.");
 }
 
-TEST(Selection, anEntryThatCannotBeShownGivesTheErrorBoxAndAnEmptyPane)
+TEST(Selection, anEntryOrArchiveThatIsNotThereGivesTheErrorBox)
 {
     Loaded loaded;
     loaded.window.contentSelected(File::BEAMS, 9);
@@ -158,6 +158,18 @@ TEST(Selection, anEntryThatCannotBeShownGivesTheErrorBoxAndAnEmptyPane)
         << loaded.errors.value(0).toStdString();
     loaded.window.contentSelected(File::SHIPS, 0);
     EXPECT_EQ(loaded.errors.size(), 2);
+}
+
+TEST(Selection, aFrameThatFailsToBuildLeavesAnEmptyPaneAndTheErrorBox)
+{
+    TempDir game;
+    Bytes logo = rawGraphic(2, 1, 1, 0, 0, 2);
+    logo[20 + 4 + 1] = 64; // a red of 64 in colour 0 of the palette part
+    writeFile(game.file("LOGO.LBX"), archive({logo}));
+    Loaded loaded(game.path());
+    select(loaded.window, "LOGO", 0);
+    EXPECT_EQ(loaded.errors, QStringList({"Error|Error: invalid dac value (>63)"}));
+    EXPECT_EQ(loaded.grid()->count(), 0);
 }
 
 TEST(Unpack, writesOneSpriteSheetPerGraphicInTheTablesColours)
