@@ -5,11 +5,11 @@
 #include "lbx/File.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <ctime>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -41,6 +41,22 @@ std::unique_ptr<char[]> readWhole(const std::string& path, off_t size)
     }
     close(fd);
     return bytes;
+}
+
+// The high-water mark of this address space. Not getrusage's maximum, which a process started from a
+// larger one inherits across exec.
+unsigned long long peakBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+        if (word == "VmHWM:") {
+            unsigned long long kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes * 1024;
+        }
+    }
+    throw std::runtime_error("no VmHWM in /proc/self/status");
 }
 
 } // namespace
@@ -75,8 +91,6 @@ int main(int argc, char** argv)
         }
     }
     const double seconds = cpuSeconds() - start;
-    struct rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    std::cout << "cpu " << seconds << " peak " << usage.ru_maxrss * 1024ull << " bytes " << bytes << "\n";
+    std::cout << "cpu " << seconds << " peak " << peakBytes() << " bytes " << bytes << "\n";
     return 0;
 }

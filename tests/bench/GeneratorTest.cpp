@@ -1,0 +1,160 @@
+#include "bench/generator/Installation.h"
+#include "lbx/Content.h"
+#include "lbx/Cursor.h"
+#include "lbx/Graphic.h"
+#include "lbx/Magic.h"
+#include "tests/support/Fixtures.h"
+#include "tool/gui/PaletteFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+using tazek::Bench::Installation;
+using tazek::Lbx::Content;
+using tazek::Lbx::File;
+using tazek::Test::readFile;
+using tazek::Test::run;
+using tazek::Test::TempDir;
+using Graphic = Content::Graphic;
+namespace Magic = tazek::Lbx::Magic;
+
+namespace {
+
+constexpr double SMALL = 0.001;
+
+// One small installation for the whole suite, written and opened once.
+class Generator : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        folder_ = new TempDir;
+        Installation(SMALL, 7).write(folder_->path());
+        for (unsigned int f = 0; f < File::LBX_UNKNOWN; ++f)
+            files_.emplace_back(new File(path(File::LBX_FILE(f))));
+    }
+    static void TearDownTestSuite()
+    {
+        files_.clear();
+        delete folder_;
+    }
+
+    static std::string path(File::LBX_FILE file) { return folder_->file(File::LBX_FILE_NAME(file) + ".LBX"); }
+    static File& archive(File::LBX_FILE file) { return *files_[file]; }
+
+    template <class Visit>
+    static void forEachGraphic(Visit visit)
+    {
+        for (unsigned int f = 0; f < File::LBX_UNKNOWN; ++f) {
+            for (unsigned int i = 0; i < files_[f]->size(); ++i) {
+                if (files_[f]->at(i)->type() == Content::GRAPHIC)
+                    visit(File::LBX_FILE(f), i, files_[f]->at(i)->graphic());
+            }
+        }
+    }
+
+    static TempDir* folder_;
+    static std::vector<std::unique_ptr<File>> files_;
+};
+
+TempDir* Generator::folder_ = nullptr;
+std::vector<std::unique_ptr<File>> Generator::files_;
+
+} // namespace
+
+TEST_F(Generator, WritesEveryArchiveOfTheCatalogueWithTheRecordedEntryCounts)
+{
+    for (unsigned int f = 0; f < File::LBX_UNKNOWN; ++f) {
+        const File::LBX_FILE file = File::LBX_FILE(f);
+        SCOPED_TRACE(File::LBX_FILE_NAME(file));
+        EXPECT_EQ(archive(file).size(), Installation::entries(file));
+        if (Magic::size(file) != 0) {
+            EXPECT_EQ(Installation::entries(file), Magic::size(file));
+        }
+    }
+}
+
+TEST_F(Generator, DrawsEveryGraphicWithThePaletteSourcesThatTheTablesName)
+{
+    std::vector<File*> table;
+    for (const auto& file : files_)
+        table.push_back(file.get());
+    forEachGraphic([&](File::LBX_FILE file, unsigned int index, Graphic* graphic) {
+        SCOPED_TRACE(File::LBX_FILE_NAME(file) + " " + std::to_string(index));
+        File::LBX_FILE source;
+        unsigned int entry;
+        const bool based = Magic::palInt(file, index, &source, &entry);
+        if (based) {
+            EXPECT_EQ(archive(source).at(entry)->type(), Content::CURSOR);
+        }
+        const bool overlaid = Magic::palExt(file, index, &source, &entry) && entry < archive(source).size();
+        if (overlaid) {
+            EXPECT_TRUE(archive(source).at(entry)->graphic()->hasPalette());
+        }
+        if (!based && !overlaid) {
+            EXPECT_TRUE(graphic->hasPalette());
+        }
+        std::unique_ptr<uint8_t[]> palette(tazek::Tool::Gui::PaletteFrame::initialPalette(table.data(), file, index));
+        graphic->setPalette(palette.get());
+        EXPECT_NO_THROW(graphic->pixarray());
+        graphic->setPalette(nullptr);
+    });
+}
+
+TEST_F(Generator, HoldsEveryKindOfEntryAndGraphicOption)
+{
+    std::set<Content::TYPE> types;
+    for (const auto& file : files_) {
+        for (unsigned int i = 0; i < file->size(); ++i)
+            types.insert(file->at(i)->type());
+    }
+    EXPECT_EQ(types.size(), 10u);
+
+    bool animated = false;
+    bool raw = false;
+    bool palette = false;
+    bool clearMod = false;
+    bool clearOnce = false;
+    forEachGraphic([&](File::LBX_FILE, unsigned int, Graphic* graphic) {
+        animated = animated || (graphic->frames() >= 10 && !graphic->hasFlag(Graphic::CLEAR));
+        raw = raw || graphic->hasFlag(Graphic::RAW);
+        palette = palette || (graphic->hasPalette() && graphic->paletteSize() < 256);
+        clearMod = clearMod || graphic->clearMod() > 1;
+        clearOnce = clearOnce || graphic->isClear(graphic->clearOnce());
+    });
+    EXPECT_TRUE(animated && raw && palette && clearMod && clearOnce);
+}
+
+TEST_F(Generator, GivesTheFontArchivesAFontAndTheCursorSetsThatTheTablesUse)
+{
+    EXPECT_EQ(archive(File::FONTS).at(0)->type(), Content::FONT);
+    for (unsigned int index : {1u, 2u, 3u, 4u, 5u, 6u, 10u})
+        EXPECT_EQ(archive(File::FONTS).at(index)->type(), Content::CURSOR) << index;
+    EXPECT_EQ(archive(File::IFONTS).at(1)->type(), Content::CURSOR);
+}
+
+TEST_F(Generator, IsTheSameForTheSameSeedAndDiffersForAnother)
+{
+    TempDir again;
+    const std::string name = again.file("MAINMENU.LBX");
+    Installation(SMALL, 7).archive(File::MAINMENU)->write(name);
+    EXPECT_EQ(readFile(name), readFile(path(File::MAINMENU)));
+    Installation(SMALL, 8).archive(File::MAINMENU)->write(name);
+    EXPECT_NE(readFile(name), readFile(path(File::MAINMENU)));
+}
+
+TEST_F(Generator, WritesArchivesThatTheToolListsAndExtracts)
+{
+    const auto listed = run(TAZEK_TOOL_PATH, {"-l", path(File::SHIPS)});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("contains 449 files"), std::string::npos);
+
+    TempDir out;
+    const auto extracted = run(TAZEK_TOOL_PATH, {"-xg", path(File::SHIPS), "0", "-p", path(File::FONTS), "1",
+                                                 path(File::SHIPS), "49", "-o", out.file("ship.png")});
+    EXPECT_EQ(extracted.status, 0) << extracted.err;
+    EXPECT_FALSE(readFile(out.file("ship.png")).empty());
+}
