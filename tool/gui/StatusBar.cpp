@@ -29,11 +29,6 @@ QString StatusBar::text() const
     return label_->text();
 }
 
-int StatusBar::progress() const
-{
-    return progressBar_->value();
-}
-
 bool StatusBar::isProgressVisible() const
 {
     return !progressBar_->isHidden();

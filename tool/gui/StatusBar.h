@@ -19,7 +19,6 @@ public:
 
     void setProgressVisible(bool visible);
     QString text() const;
-    int progress() const;
     bool isProgressVisible() const;
 
 public slots:
