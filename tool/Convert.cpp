@@ -167,8 +167,10 @@ void imageWrite(std::string path, uint8_t* frame, uint32_t width, uint32_t heigh
     const QImage image(static_cast<const uchar*>(frame), static_cast<int>(width), static_cast<int>(height),
                        static_cast<int>(width * 4), QImage::Format_RGBA8888);
     // The image reaches `path` only once it is complete; a failed write leaves any old file as it was.
+    // Unbuffered, since Qt 5's QSaveFile misses a write that fails only when commit flushes its buffer
+    // and would rename the truncated file over `path`.
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw failure;
     QImageWriter writer(&out, format);
     if (!writer.write(image) || !out.commit())
