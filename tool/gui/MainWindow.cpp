@@ -363,9 +363,10 @@ bool MainWindow::load(std::string path)
     if (!found)
         return false;
 
+    // The pane lets go of any frame that borrows the archives before they are freed.
+    setGridLabel("please wait", "Opening '" + html(path).toStdString() + "'...");
     clear();
     path_ = path;
-    setGridLabel("please wait", "Opening '" + html(path).toStdString() + "'...");
     tree_->hide();
     allAction_->setChecked(true);
     menuBar()->setEnabled(false);
