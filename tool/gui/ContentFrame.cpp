@@ -62,7 +62,9 @@ bool ContentFrame::copyFile(const std::string& from, const std::string& to, bool
 {
     QFile source(QString::fromStdString(from));
     QSaveFile target(QString::fromStdString(to));
-    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
+    // Unbuffered, since Qt 5's QSaveFile misses a write that fails only when commit flushes its
+    // buffer and would rename the truncated copy over `to`.
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     char buffer[65536];
     qint64 got;
