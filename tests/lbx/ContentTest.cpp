@@ -20,16 +20,6 @@ using namespace tazek::Test;
 
 namespace {
 
-std::string messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "no error";
-}
-
 Bytes race()
 {
     Bytes bytes(407, 0);

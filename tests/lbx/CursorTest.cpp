@@ -2,7 +2,7 @@
 
 #include "lbx/Content.h"
 #include "lbx/Palette.h"
-#include "tests/support/Fixtures.h"
+#include "tests/lbx/Entries.h"
 
 #include <gtest/gtest.h>
 
@@ -54,18 +54,6 @@ Bytes cursorBytes(const CursorData& cursor = CursorData())
     return bytes;
 }
 
-std::unique_ptr<Content> entry(const Bytes& bytes)
-{
-    char* data = new char[bytes.size()];
-    std::memcpy(data, bytes.data(), bytes.size());
-    return std::make_unique<Content>("cursor entry", data, static_cast<unsigned int>(bytes.size()));
-}
-
-Bytes bytesOf(const Content& content)
-{
-    return Bytes(content.data(), content.data() + content.size());
-}
-
 Color pixel(const uint8_t* image, unsigned int k)
 {
     return {image[4 * k], image[4 * k + 1], image[4 * k + 2], image[4 * k + 3]};
@@ -77,16 +65,6 @@ std::unique_ptr<uint8_t[]> paletteOf(Color color)
     for (unsigned int k = 0; k < 256; ++k)
         std::memcpy(palette.get() + 4 * k, color.data(), 4);
     return palette;
-}
-
-std::string messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "no error";
 }
 
 } // namespace
@@ -109,18 +87,18 @@ TEST(CursorRecognition, onlyEntriesOfExactly12544BytesWithEveryLeadByte1AreCurso
     for (const auto& c : cases) {
         Bytes bytes = cursorBytes();
         c.change(bytes);
-        EXPECT_EQ(entry(bytes)->type() == Content::CURSOR, c.cursor) << c.what;
+        EXPECT_EQ(entry(bytes, "cursor entry")->type() == Content::CURSOR, c.cursor) << c.what;
     }
 }
 
 TEST(CursorRecognition, theDescriptionEndsAfterTheSize)
 {
-    EXPECT_EQ(entry(cursorBytes())->info(), " cursor      12544    ");
+    EXPECT_EQ(entry(cursorBytes(), "cursor entry")->info(), " cursor      12544    ");
 }
 
 TEST(CursorDecode, theOwnPaletteIsTheStoredColoursInEightBitsAndOpaque)
 {
-    std::unique_ptr<Content> content = entry(cursorBytes());
+    std::unique_ptr<Content> content = entry(cursorBytes(), "cursor entry");
     Cursor* cursor = content->cursor();
     const uint8_t* palette = cursor->palette();
     EXPECT_EQ(pixel(palette, 0), (Color{0, 0, 20, 255}));
@@ -136,7 +114,7 @@ TEST(CursorDecode, aStoredColourAbove63IsRefusedWhenThePaletteIsBuilt)
 {
     CursorData data;
     data.dac[9][1] = 64;
-    std::unique_ptr<Content> content = entry(cursorBytes(data));
+    std::unique_ptr<Content> content = entry(cursorBytes(data), "cursor entry");
     ASSERT_EQ(content->type(), Content::CURSOR);
     EXPECT_EQ(messageOf([&] { content->cursor()->palette(); }), "invalid dac value (>63)");
     EXPECT_EQ(messageOf([&] { content->cursor()->get(0); }), "invalid dac value (>63)");
@@ -145,7 +123,7 @@ TEST(CursorDecode, aStoredColourAbove63IsRefusedWhenThePaletteIsBuilt)
 
 TEST(CursorDecode, index0IsTransparentAndOtherIndicesTakeTheWholePaletteEntry)
 {
-    std::unique_ptr<Content> content = entry(cursorBytes());
+    std::unique_ptr<Content> content = entry(cursorBytes(), "cursor entry");
     Cursor* cursor = content->cursor();
     auto palette = paletteOf({10, 20, 30, 77});
     // Image 0 holds index k at pixel k; image 1 holds index 7 at pixel 0 and 0 at pixel 249.
@@ -160,7 +138,7 @@ TEST(CursorDecode, index0IsTransparentAndOtherIndicesTakeTheWholePaletteEntry)
 
 TEST(CursorDecode, imagesAreDecodedWithTheSetPaletteAndDecodedAgainAfterEachSet)
 {
-    std::unique_ptr<Content> content = entry(cursorBytes());
+    std::unique_ptr<Content> content = entry(cursorBytes(), "cursor entry");
     Cursor* cursor = content->cursor();
     uint8_t* first = cursor->get(3);
     EXPECT_EQ(cursor->get(3), first);
@@ -181,7 +159,7 @@ TEST(CursorDecode, imagesAreDecodedWithTheSetPaletteAndDecodedAgainAfterEachSet)
 
 TEST(CursorDecode, imagesFrom20OnAreRefusedByName)
 {
-    std::unique_ptr<Content> content = entry(cursorBytes());
+    std::unique_ptr<Content> content = entry(cursorBytes(), "cursor entry");
     Cursor* cursor = content->cursor();
     const std::string message = "invalid cursor image 20 for cursor entry (images are 0 to 19)";
     EXPECT_EQ(messageOf([&] { cursor->get(20); }), message);
@@ -193,7 +171,7 @@ TEST(CursorDecode, imagesFrom20OnAreRefusedByName)
 TEST(CursorCreate, imagesDecodedWithTheOwnPaletteEncodeBackToTheSameBytes)
 {
     Bytes bytes = cursorBytes();
-    std::unique_ptr<Content> content = entry(bytes);
+    std::unique_ptr<Content> content = entry(bytes, "cursor entry");
     Cursor* cursor = content->cursor();
 
     std::unique_ptr<Content> created(Cursor::create(cursor->palette(), cursor->pixarray()));
@@ -221,7 +199,7 @@ TEST(CursorCreate, aColourFoundOnlyAtIndex0CannotBeEncoded)
 TEST(CursorCreate, anotherPaletteReplacesOnlyThePaletteRecords)
 {
     Bytes bytes = cursorBytes();
-    std::unique_ptr<Content> content = entry(bytes);
+    std::unique_ptr<Content> content = entry(bytes, "cursor entry");
     Cursor* cursor = content->cursor();
 
     std::unique_ptr<Content> same(Cursor::create(cursor->palette(), content.get()));
@@ -241,7 +219,7 @@ TEST(CursorCreate, anotherPaletteReplacesOnlyThePaletteRecords)
 TEST(CursorCreate, debugCreationReproducesTheEntryWithoutAReport)
 {
     Bytes bytes = cursorBytes();
-    std::unique_ptr<Content> content = entry(bytes);
+    std::unique_ptr<Content> content = entry(bytes, "cursor entry");
 
     testing::internal::CaptureStderr();
     std::unique_ptr<Content> again(content->debugCreate());
@@ -252,7 +230,7 @@ TEST(CursorCreate, debugCreationReproducesTheEntryWithoutAReport)
 
 TEST(CursorCreate, reEncodingLeavesTheCursorDecodingWithItsOwnPalette)
 {
-    std::unique_ptr<Content> content = entry(cursorBytes());
+    std::unique_ptr<Content> content = entry(cursorBytes(), "cursor entry");
     Cursor* cursor = content->cursor();
     auto grey = paletteOf({128, 128, 128, 255});
     std::unique_ptr<Content> recoloured(Cursor::create(grey.get(), content.get()));
@@ -263,7 +241,7 @@ TEST(CursorCreate, reEncodingLeavesTheCursorDecodingWithItsOwnPalette)
 
 TEST(CursorCreate, reEncodingAnotherTypeNamesBothTypes)
 {
-    std::unique_ptr<Content> text = entry(Bytes{0, 0, 30, 0});
+    std::unique_ptr<Content> text = entry(Bytes{0, 0, 30, 0}, "cursor entry");
     auto grey = paletteOf({128, 128, 128, 255});
     const std::string message = "cursor entry is of type text , not cursor";
     EXPECT_EQ(messageOf([&] { std::unique_ptr<Content>(Cursor::createDebug(text.get())); }), message);

@@ -39,16 +39,6 @@ void set4(Bytes& bytes, size_t at, uint32_t value)
     set2(bytes, at + 2, static_cast<uint16_t>(value >> 16));
 }
 
-std::string messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "no error";
-}
-
 struct Invalid
 {
     std::string what;

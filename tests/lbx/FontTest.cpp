@@ -1,7 +1,7 @@
 #include "lbx/Font.h"
 
 #include "lbx/Content.h"
-#include "tests/support/Fixtures.h"
+#include "tests/lbx/Entries.h"
 
 #include <gtest/gtest.h>
 
@@ -48,28 +48,6 @@ Bytes fontBytes(const FontData& font)
     return bytes;
 }
 
-std::unique_ptr<Content> entry(const Bytes& bytes)
-{
-    char* data = new char[bytes.size()];
-    std::memcpy(data, bytes.data(), bytes.size());
-    return std::make_unique<Content>("font entry", data, static_cast<unsigned int>(bytes.size()));
-}
-
-Bytes bytesOf(const Content& content)
-{
-    return Bytes(content.data(), content.data() + content.size());
-}
-
-std::string messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "no error";
-}
-
 } // namespace
 
 TEST(FontRecognition, onlyTheFixedHeaderValuesDecideWhetherAnEntryIsAFont)
@@ -98,7 +76,7 @@ TEST(FontRecognition, onlyTheFixedHeaderValuesDecideWhetherAnEntryIsAFont)
     for (const auto& c : cases) {
         Bytes bytes = fontBytes(FontData());
         c.change(bytes);
-        EXPECT_EQ(entry(bytes)->type() == Content::FONT, c.font) << c.what;
+        EXPECT_EQ(entry(bytes, "font entry")->type() == Content::FONT, c.font) << c.what;
     }
 }
 
@@ -109,7 +87,7 @@ TEST(FontRead, heightsAndWidthsAreReadPerFontAndCharacter)
     data.widths[0] = 9;
     data.widths[256 * 2 + 65] = 7;
     data.widths[1535] = 255;
-    std::unique_ptr<Content> content = entry(fontBytes(data));
+    std::unique_ptr<Content> content = entry(fontBytes(data), "font entry");
     Font* font = content->font();
 
     EXPECT_EQ(font->height(0), 1);
@@ -129,7 +107,7 @@ TEST(FontRead, aZeroOffsetTakesTheOffsetOfTheNearestEarlierCharacterWithData)
     data.offsets[256 + 10] = 50;
     data.offsets[256 * 3] = 60; // font 3, character 0: the end of font 2
     data.glyphData = Bytes(64, 0);
-    std::unique_ptr<Content> content = entry(fontBytes(data));
+    std::unique_ptr<Content> content = entry(fontBytes(data), "font entry");
     Font* font = content->font();
 
     EXPECT_EQ(font->offset(0, 0), headerSize);
@@ -150,7 +128,7 @@ TEST(FontRead, offsetsBeyondTheEntryAreReportedAsTheyAreStored)
     FontData data;
     data.offsets[0] = 1000;
     data.offsets[1] = 0xFFFFFFF0;
-    std::unique_ptr<Content> content = entry(fontBytes(data));
+    std::unique_ptr<Content> content = entry(fontBytes(data), "font entry");
     Font* font = content->font();
 
     EXPECT_EQ(font->offset(0, 0), headerSize + 1000);
@@ -163,7 +141,7 @@ TEST(FontRead, aGlyphIsATransparentImageOfItsWidthAndTheFontHeight)
     data.heights[1] = 9;
     data.widths[256 + 65] = 7;
     data.glyphData = Bytes(16, 0x55);
-    std::unique_ptr<Content> content = entry(fontBytes(data));
+    std::unique_ptr<Content> content = entry(fontBytes(data), "font entry");
     Font* font = content->font();
 
     std::unique_ptr<uint8_t[]> glyph(font->glyph(1, 65));
@@ -174,7 +152,7 @@ TEST(FontRead, aGlyphIsATransparentImageOfItsWidthAndTheFontHeight)
 
 TEST(FontRead, fontsAbove5AndCharactersAbove255AreRefusedByName)
 {
-    std::unique_ptr<Content> content = entry(fontBytes(FontData()));
+    std::unique_ptr<Content> content = entry(fontBytes(FontData()), "font entry");
     Font* font = content->font();
     const std::string fontError = "invalid font 6 for font entry (fonts are 0 to 5)";
     const struct
@@ -207,7 +185,7 @@ TEST(FontCreate, aCreatedFontIsTheBareHeaderAndReadsBackItsSizes)
     std::unique_ptr<Content> created(Font::create(nullptr, heights.data(), widths.data(), nullptr));
     ASSERT_EQ(created->type(), Content::FONT);
     EXPECT_EQ(created->size(), headerSize);
-    std::unique_ptr<Content> reread = entry(bytesOf(*created));
+    std::unique_ptr<Content> reread = entry(bytesOf(*created), "font entry");
     Font* font = reread->font();
     for (unsigned int f = 0; f < 6; ++f) {
         EXPECT_EQ(font->height(f), heights[f]);
@@ -230,7 +208,7 @@ TEST(FontCreate, debugCreationOfAFontWithoutGlyphDataGivesTheSameBytes)
     bytes[8] = 3;
     bytes[400] = 4;
     bytes[1400] = 5;
-    std::unique_ptr<Content> original = entry(bytes);
+    std::unique_ptr<Content> original = entry(bytes, "font entry");
 
     testing::internal::CaptureStderr();
     std::unique_ptr<Content> again(original->debugCreate());
@@ -248,7 +226,7 @@ TEST(FontCreate, debugCreationStopsAtTheFirstCharacterWithGlyphData)
     for (unsigned int f = 1; f < 6; ++f)
         data.offsets[256 * f] = 10;
     data.glyphData = Bytes(10, 1);
-    std::unique_ptr<Content> original = entry(fontBytes(data));
+    std::unique_ptr<Content> original = entry(fontBytes(data), "font entry");
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(messageOf([&] { std::unique_ptr<Content>(original->debugCreate()); }), "debug font 0 - glyph  65");
@@ -262,7 +240,7 @@ TEST(FontCreate, debugCreationComparesGlyphsOnlyWithBytesInsideTheEntry)
     data.offsets[1] = 5000; // ...and runs on far past the end of the entry
     data.offsets[2] = 0xFFFFFFF0;
     data.glyphData = Bytes(8, 1);
-    std::unique_ptr<Content> original = entry(fontBytes(data));
+    std::unique_ptr<Content> original = entry(fontBytes(data), "font entry");
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(messageOf([&] { std::unique_ptr<Content>(original->debugCreate()); }), "debug font 0 - glyph   0");
@@ -271,7 +249,7 @@ TEST(FontCreate, debugCreationComparesGlyphsOnlyWithBytesInsideTheEntry)
 
 TEST(FontCreate, debugCreationOfAnotherTypeNamesBothTypes)
 {
-    std::unique_ptr<Content> text = entry(Bytes{0, 0, 30, 0});
+    std::unique_ptr<Content> text = entry(Bytes{0, 0, 30, 0}, "font entry");
     EXPECT_EQ(messageOf([&] { std::unique_ptr<Content>(Font::createDebug(text.get())); }),
               "font entry is of type text , not font");
 }

@@ -14,16 +14,6 @@ namespace {
 
 constexpr int _ = -1; // a transparent pixel
 
-std::string messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "no error";
-}
-
 GraphicSpec oneFrame(uint16_t width, uint16_t height, const Bytes& frame)
 {
     GraphicSpec spec;

@@ -17,16 +17,6 @@ namespace {
 
 constexpr int _ = -1; // a transparent pixel
 
-std::string messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "no error";
-}
-
 // Frames of fake-palette colours, one index per pixel, -1 for transparent.
 class Frames
 {

@@ -1,4 +1,5 @@
 #include "lbx/Palette.h"
+#include "tests/support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 using tazek::Lbx::Content;
+using tazek::Test::messageOf;
 using Palette = Content::Palette;
 
 namespace {
@@ -23,16 +25,6 @@ Buffer zeroPalette()
 void setEntry(uint8_t* palette, unsigned int index, std::array<uint8_t, 4> color)
 {
     std::copy(color.begin(), color.end(), palette + index * 4);
-}
-
-std::string messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "no error";
 }
 
 } // namespace

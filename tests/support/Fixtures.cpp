@@ -47,6 +47,16 @@ Bytes text(const std::string& text)
     return Bytes(text.begin(), text.end());
 }
 
+std::string messageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
 Bytes archive(const std::vector<Bytes>& entries, bool tagged)
 {
     Bytes bytes;

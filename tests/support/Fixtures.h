@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ void put2(Bytes& bytes, uint16_t value);
 void put4(Bytes& bytes, uint32_t value);
 void putText(Bytes& bytes, const std::string& text);
 Bytes text(const std::string& text);
+
+// The message of the std::runtime_error that `action` throws, or "no error".
+std::string messageOf(const std::function<void()>& action);
 
 // The bytes of an LBX archive holding `entries`, tagged as our writer tags when asked.
 Bytes archive(const std::vector<Bytes>& entries, bool tagged = false);
