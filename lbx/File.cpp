@@ -237,12 +237,17 @@ void File::open(std::string path)
     try {
         if (file.size() != offsets.back())
             throw std::runtime_error("'" + path + "' changed while it was read");
+        // Every entry is read into its own buffer, all in one go.
+        std::vector<std::unique_ptr<char[]>> buffers;
+        std::vector<InputFile::Span> spans;
         for (unsigned int i = 0; i + 1 < offsets.size(); ++i) {
             unsigned int size = offsets[i + 1] - offsets[i];
-            std::unique_ptr<char[]> bytes(new char[size]);
-            file.read(offsets[i], bytes.get(), size);
-            push_back(new Content(entryName(path, i), bytes.release(), size));
+            buffers.emplace_back(new char[size]);
+            spans.push_back({buffers.back().get(), size});
         }
+        file.read(offsets[0], spans);
+        for (unsigned int i = 0; i < buffers.size(); ++i)
+            push_back(new Content(entryName(path, i), buffers[i].release(), static_cast<unsigned int>(spans[i].size)));
     } catch (...) {
         clear();
         throw;

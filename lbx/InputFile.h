@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tazek::Lbx {
 
@@ -20,6 +21,15 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     uint64_t size() const { return size_; }
     void read(uint64_t offset, char* data, size_t size) const;
+
+    struct Span
+    {
+        char* data;
+        size_t size;
+    };
+    // Fills `spans` in order with the bytes from `offset` on, in as few system calls as it can:
+    // one read for a whole archive costs far less than one for each of its entries.
+    void read(uint64_t offset, const std::vector<Span>& spans) const;
 
 private:
     std::string path_;
