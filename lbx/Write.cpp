@@ -109,7 +109,9 @@ void Content::Write::addNumber(const std::string& name, unsigned int value, bool
         unsigned int should = Width == 1   ? AbstractContent::read1(reference_, at)
                               : Width == 2 ? AbstractContent::read2(reference_, at)
                                            : AbstractContent::read4(reference_, at);
-        debugAdd(name, value, should);
+        // Only a difference is reported; skipping the call spares a copy of the label for each field.
+        if (value != should)
+            debugAdd(name, value, should);
     }
     for (unsigned int i = 0; i < Width; ++i)
         bytes_.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
