@@ -145,11 +145,13 @@ void Content::Cursor::create(Write& write, const uint8_t* palette, const uint8_t
     std::unique_ptr<uint8_t[]> dac(Palette::pal2dac(palette, leadByte));
     for (unsigned int at = 0; at < paletteBytes; ++at)
         write.add1("palette", dac[at]);
+    // From index 1 on: 0 is the transparent index, never a colour.
+    const Palette::Lookup lookup(pixelPalette, 1);
     for (unsigned int i = 0; i < IMAGES; ++i) {
         for (unsigned int k = 0; k < imagePixels; ++k) {
             const uint8_t* pixel = images[i] + 4 * k;
             if (pixel[3] != 0)
-                write.add1("color", Palette::findColor(pixelPalette, pixel, 1, 256));
+                write.add1("color", lookup.find(pixel));
             else
                 write.add1("transparent", 0);
         }

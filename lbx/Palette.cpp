@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace tazek::Lbx {
 
@@ -12,7 +13,6 @@ constexpr unsigned int COLORS = 256;
 constexpr unsigned int PALETTE_BYTES = COLORS * 4;
 // One slot per colour at 6-bit precision.
 constexpr unsigned int DAC_COLORS = 64 * 64 * 64;
-constexpr uint16_t NOT_FOUND = COLORS;
 
 unsigned int dacKey(const uint8_t* color)
 {
@@ -135,19 +135,34 @@ uint8_t* Content::Palette::fake()
     return palette.release();
 }
 
-Content::Palette::Lookup::Lookup(const uint8_t* palette) : table_(DAC_COLORS, NOT_FOUND)
+Content::Palette::Lookup::Lookup(const uint8_t* palette, unsigned int start)
 {
-    // From the top down, so the lowest index of a colour is the one that stays.
-    for (unsigned int i = COLORS; i-- > 0;)
-        table_[dacKey(palette + i * 4)] = static_cast<uint16_t>(i);
+    slots_.fill(FREE);
+    // From the bottom up, so that the lowest index of a colour is the one kept.
+    for (unsigned int i = start; i < COLORS; ++i) {
+        const uint32_t key = dacKey(palette + i * 4);
+        unsigned int slot = slotOf(key);
+        while (slots_[slot] != FREE && slots_[slot] >> 8 != key)
+            slot = (slot + 1) % SLOTS;
+        if (slots_[slot] == FREE)
+            slots_[slot] = key << 8 | i;
+    }
 }
 
 uint8_t Content::Palette::Lookup::find(const uint8_t* color) const
 {
-    const uint16_t found = table_[dacKey(color)];
-    if (found == NOT_FOUND)
-        throw notFound(color);
-    return static_cast<uint8_t>(found);
+    const uint32_t key = dacKey(color);
+    for (unsigned int slot = slotOf(key); slots_[slot] != FREE; slot = (slot + 1) % SLOTS) {
+        if (slots_[slot] >> 8 == key)
+            return static_cast<uint8_t>(slots_[slot]);
+    }
+    throw notFound(color);
+}
+
+unsigned int Content::Palette::Lookup::slotOf(uint32_t key)
+{
+    // Fibonacci hashing: the top 9 bits of the key times 2^32 / golden ratio.
+    return (key * 2654435769u) >> 23;
 }
 
 } // namespace tazek::Lbx

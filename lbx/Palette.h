@@ -2,8 +2,8 @@
 
 #include "lbx/Content.h"
 
+#include <array>
 #include <cstdint>
-#include <vector>
 
 namespace tazek::Lbx {
 
@@ -36,16 +36,21 @@ public:
     // colour of its own, and looking the colour up gives the index back.
     static uint8_t* fake();
 
-    // The throwing whole-palette findColor for encoders that look up every pixel: one table
-    // lookup in place of a linear search, with the same result.
+    // The throwing findColor over the indices from `start` to 255, for encoders that look up every
+    // pixel: a probe or two in a small hash table in place of a linear search, with the same result.
     class Lookup
     {
     public:
-        explicit Lookup(const uint8_t* palette);
+        explicit Lookup(const uint8_t* palette, unsigned int start = 0);
         uint8_t find(const uint8_t* color) const;
 
     private:
-        std::vector<uint16_t> table_;
+        // Twice as many slots as colours, each a colour's 18-bit DAC key above its lowest index.
+        static constexpr unsigned int SLOTS = 512;
+        static constexpr uint32_t FREE = UINT32_MAX;
+        static unsigned int slotOf(uint32_t key);
+
+        std::array<uint32_t, SLOTS> slots_;
     };
 };
 
