@@ -150,7 +150,8 @@ inline void entry(const uint8_t* data, size_t size)
     if (size > UINT32_MAX)
         return;
     std::unique_ptr<char[]> bytes(new char[size]);
-    std::memcpy(bytes.get(), data, size);
+    if (size > 0)
+        std::memcpy(bytes.get(), data, size);
     Content content("fuzz", bytes.release(), static_cast<unsigned int>(size));
     walk(content);
 }
