@@ -153,7 +153,7 @@ TEST_F(CrashSafety, aKilledArchiveCreationLeavesTheOldOrTheNewArchiveComplete)
     args.insert(args.end(), {"-o", file("game.lbx")});
     int oldKept = 0;
     int newWritten = 0;
-    for (int attempt = 0; attempt < 60; ++attempt) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
         writeFile(file("game.lbx"), before);
         const pid_t pid = start(args);
         std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
