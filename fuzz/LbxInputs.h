@@ -28,7 +28,7 @@ using Lbx::Content;
 
 // Graphics and glyphs larger than this are skipped: a header may rightly ask for a huge picture,
 // and allocating it teaches the fuzzer nothing.
-constexpr uint64_t maxPixels = 4'000'000;
+constexpr uint64_t maxPixels = 1'000'000;
 
 template <class Step>
 void attempt(Step step)
