@@ -130,6 +130,13 @@ std::unique_ptr<uint8_t[]> paletteOf(const Entry& e)
         tazek::Tool::Gui::PaletteFrame::initialPalette(installation().table.data(), File::LBX_FILE(e.file), e.index));
 }
 
+long pageFaults()
+{
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void setRates(benchmark::State& state, uint64_t pixelCount, uint64_t bytes)
 {
     state.counters["MP/s"] = benchmark::Counter(static_cast<double>(pixelCount) / 1e6, benchmark::Counter::kIsRate);
@@ -215,6 +222,7 @@ void decodeGraphics(benchmark::State& state)
     for (const Entry& e : graphics)
         palettes.push_back(paletteOf(e));
     uint64_t count = 0;
+    const long faults = pageFaults();
     for (auto _ : state) {
         for (size_t k = 0; k < graphics.size(); ++k) {
             Content::Graphic* graphic = graphics[k].content->graphic();
@@ -226,6 +234,9 @@ void decodeGraphics(benchmark::State& state)
         }
     }
     setRates(state, count, 0);
+    // Each new frame buffer is fresh memory: one fault per 4 KB page, unless the allocator kept
+    // freed memory for reuse.
+    state.counters["faults/MP"] = static_cast<double>(pageFaults() - faults) / (static_cast<double>(count) / 1e6);
 }
 
 void encodeGraphicsAndCursors(benchmark::State& state)

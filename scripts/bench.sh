@@ -42,17 +42,22 @@ echo "== benchmarks ($repetitions repetitions, interleaved)"
   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
   --benchmark_out="$build_dir/bench.json" --benchmark_out_format=json
 
+echo "== decoding with freed memory kept by the allocator, without the page faults of fresh memory"
+GLIBC_TUNABLES=glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=4294967296 \
+  "$bin/tazek-bench" "$installation" --benchmark_filter=decodeGraphics --benchmark_repetitions="$repetitions" \
+  --benchmark_report_aggregates_only=true --benchmark_out="$build_dir/bench-kept.json" --benchmark_out_format=json
+
 echo "== start-up ($repetitions rounds of hyperfine)"
 for round in $(seq "$repetitions"); do
   hyperfine -N --warmup 5 --runs 40 --style none --export-json "$build_dir/startup-$round.json" \
     "$bin/tazek-tool -v" "$bin/tazek-qt-only" >/dev/null
 done
 
-# The median of benchmark $1's field $2 (a time in ms, or a counter).
+# The median of benchmark $1's field $2 (a time in ms, or a counter), from report $3.
 median() {
   jq -r --arg name "$1" --arg field "$2" \
     '.benchmarks[] | select((.run_name | startswith($name + "/")) and .aggregate_name == "median") | .[$field]' \
-    "$build_dir/bench.json"
+    "${3:-$build_dir/bench.json}"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict() { awk -v v="$1" -v g="$2" -v op="$3" 'BEGIN { ok = op == "<=" ? v <= g : v >= g; print ok ? "met" : "MISSED" }'; }
@@ -63,6 +68,9 @@ read=$(median readArchives real_time)
 open_ratio=$(ratio "$open" "$read")
 peak=$(median openArchives peak/size)
 decode=$(median decodeGraphics MP/s)
+decode_faults=$(median decodeGraphics faults/MP)
+decode_kept=$(median decodeGraphics MP/s "$build_dir/bench-kept.json")
+decode_kept_faults=$(median decodeGraphics faults/MP "$build_dir/bench-kept.json")
 encode=$(median encodeGraphicsAndCursors MP/s)
 unpack=$(median unpackToPng cpu_time)
 convert=$(median convertToPng real_time)
@@ -79,7 +87,10 @@ row "goal" "measured" "target" "result"
 row "open every archive / read its bytes (CPU)" "$open_ratio ($(printf '%.0f / %.0f ms' "$open" "$read"))" "<= 1.30" \
   "$(verdict "$open_ratio" 1.3 "<=")"
 row "peak memory / installation size" "$(printf '%.2f' "$peak")" "<= 1.20" "$(verdict "$peak" 1.2 "<=")"
-row "decode every frame, one core" "$(printf '%.0f MP/s' "$decode")" ">= 400" "$(verdict "$decode" 400 ">=")"
+row "decode every frame, one core" "$(printf '%.0f MP/s, %.0f faults/MP' "$decode" "$decode_faults")" ">= 400" \
+  "$(verdict "$decode" 400 ">=")"
+row "  the same, freed memory kept" "$(printf '%.0f MP/s, %.0f faults/MP' "$decode_kept" "$decode_kept_faults")" \
+  ">= 400" "$(verdict "$decode_kept" 400 ">=")"
 row "createDebug every graphic and cursor" "$(printf '%.0f MP/s' "$encode")" ">= 100" "$(verdict "$encode" 100 ">=")"
 row "unpack to PNG / convert-im6 (CPU)" "$unpack_ratio ($(printf '%.0f / %.0f ms' "$unpack" "$convert"))" "<= 1.00" \
   "$(verdict "$unpack_ratio" 1 "<=")"
