@@ -137,6 +137,13 @@ long pageFaults()
     return usage.ru_minflt;
 }
 
+// Each new frame buffer is fresh memory: one fault per 4 KB page, unless the allocator kept freed
+// memory for reuse.
+void setFaults(benchmark::State& state, long before, uint64_t pixelCount)
+{
+    state.counters["faults/MP"] = static_cast<double>(pageFaults() - before) / (static_cast<double>(pixelCount) / 1e6);
+}
+
 void setRates(benchmark::State& state, uint64_t pixelCount, uint64_t bytes)
 {
     state.counters["MP/s"] = benchmark::Counter(static_cast<double>(pixelCount) / 1e6, benchmark::Counter::kIsRate);
@@ -234,9 +241,7 @@ void decodeGraphics(benchmark::State& state)
         }
     }
     setRates(state, count, 0);
-    // Each new frame buffer is fresh memory: one fault per 4 KB page, unless the allocator kept
-    // freed memory for reuse.
-    state.counters["faults/MP"] = static_cast<double>(pageFaults() - faults) / (static_cast<double>(count) / 1e6);
+    setFaults(state, faults, count);
 }
 
 void encodeGraphicsAndCursors(benchmark::State& state)
@@ -245,6 +250,7 @@ void encodeGraphicsAndCursors(benchmark::State& state)
     for (const Entry& e : entriesOf(Content::CURSOR, allFiles()))
         entries.push_back(e);
     uint64_t count = 0;
+    const long faults = pageFaults();
     for (auto _ : state) {
         for (const Entry& e : entries) {
             std::unique_ptr<Content> copy(e.content->debugCreate());
@@ -255,6 +261,7 @@ void encodeGraphicsAndCursors(benchmark::State& state)
         }
     }
     setRates(state, count, 0);
+    setFaults(state, faults, count);
 }
 
 // The archives with graphics that take the most bytes.

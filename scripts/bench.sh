@@ -42,15 +42,16 @@ echo "== benchmarks ($repetitions repetitions, interleaved)"
   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
   --benchmark_out="$build_dir/bench.json" --benchmark_out_format=json
 
-echo "== decoding with freed memory kept by the allocator, without the page faults of fresh memory"
+echo "== decoding and encoding with freed memory kept by the allocator, without the page faults of fresh memory"
 GLIBC_TUNABLES=glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=4294967296 \
-  "$bin/tazek-bench" "$installation" --benchmark_filter=decodeGraphics --benchmark_repetitions="$repetitions" \
+  "$bin/tazek-bench" "$installation" --benchmark_filter='decodeGraphics|encodeGraphicsAndCursors' \
+  --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true --benchmark_out="$build_dir/bench-kept.json" --benchmark_out_format=json
 
 echo "== start-up ($repetitions rounds of hyperfine)"
 for round in $(seq "$repetitions"); do
   hyperfine -N --warmup 5 --runs 40 --style none --export-json "$build_dir/startup-$round.json" \
-    "$bin/tazek-tool -v" "$bin/tazek-qt-only" >/dev/null
+    "$bin/tazek-tool -v" "$bin/tazek-qt-only" >/dev/null 2>&1
 done
 
 # The median of benchmark $1's field $2 (a time in ms, or a counter), from report $3.
@@ -72,6 +73,9 @@ decode_faults=$(median decodeGraphics faults/MP)
 decode_kept=$(median decodeGraphics MP/s "$build_dir/bench-kept.json")
 decode_kept_faults=$(median decodeGraphics faults/MP "$build_dir/bench-kept.json")
 encode=$(median encodeGraphicsAndCursors MP/s)
+encode_faults=$(median encodeGraphicsAndCursors faults/MP)
+encode_kept=$(median encodeGraphicsAndCursors MP/s "$build_dir/bench-kept.json")
+encode_kept_faults=$(median encodeGraphicsAndCursors faults/MP "$build_dir/bench-kept.json")
 unpack=$(median unpackToPng cpu_time)
 convert=$(median convertToPng real_time)
 unpack_ratio=$(ratio "$unpack" "$convert")
@@ -91,7 +95,10 @@ row "decode every frame, one core" "$(printf '%.0f MP/s, %.0f faults/MP' "$decod
   "$(verdict "$decode" 400 ">=")"
 row "  the same, freed memory kept" "$(printf '%.0f MP/s, %.0f faults/MP' "$decode_kept" "$decode_kept_faults")" \
   ">= 400" "$(verdict "$decode_kept" 400 ">=")"
-row "createDebug every graphic and cursor" "$(printf '%.0f MP/s' "$encode")" ">= 100" "$(verdict "$encode" 100 ">=")"
+row "createDebug every graphic and cursor" "$(printf '%.0f MP/s, %.0f faults/MP' "$encode" "$encode_faults")" \
+  ">= 100" "$(verdict "$encode" 100 ">=")"
+row "  the same, freed memory kept" "$(printf '%.0f MP/s, %.0f faults/MP' "$encode_kept" "$encode_kept_faults")" \
+  ">= 100" "$(verdict "$encode_kept" 100 ">=")"
 row "unpack to PNG / convert-im6 (CPU)" "$unpack_ratio ($(printf '%.0f / %.0f ms' "$unpack" "$convert"))" "<= 1.00" \
   "$(verdict "$unpack_ratio" 1 "<=")"
 row "tazek-tool -v / Qt-only start (wall)" "$startup_ratio ($(printf '%.1f / %.1f ms' "$startup_tool" "$startup_qt"))" \
