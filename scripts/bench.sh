@@ -79,11 +79,11 @@ encode_kept_faults=$(median encodeGraphicsAndCursors faults/MP "$build_dir/bench
 unpack=$(median unpackToPng cpu_time)
 convert=$(median convertToPng real_time)
 unpack_ratio=$(ratio "$unpack" "$convert")
-startup_ratio=$(for round in $(seq "$repetitions"); do
-  jq -r '(.results[0].median / .results[1].median)' "$build_dir/startup-$round.json"
-done | sort -g | awk '{ r[NR] = $1 } END { printf "%.2f", r[int((NR + 1) / 2)] }')
-startup_tool=$(jq -s -r 'map(.results[0].median * 1000) | sort | .[length / 2 | floor]' "$build_dir"/startup-*.json)
-startup_qt=$(jq -s -r 'map(.results[1].median * 1000) | sort | .[length / 2 | floor]' "$build_dir"/startup-*.json)
+# The round whose ratio is the median, as: ratio, tool's median, Qt-only median.
+read -r startup_ratio startup_tool startup_qt < <(for round in $(seq "$repetitions"); do
+  jq -r '"\(.results[0].median / .results[1].median) \(.results[0].median * 1000) \(.results[1].median * 1000)"' \
+    "$build_dir/startup-$round.json"
+done | sort -g | awk '{ line[NR] = $0 } END { print line[int((NR + 1) / 2)] }')
 
 echo
 echo "== goals (medians; $(du -sh "$installation" | cut -f1) installation in $installation)"
@@ -101,5 +101,6 @@ row "  the same, freed memory kept" "$(printf '%.0f MP/s, %.0f faults/MP' "$enco
   ">= 100" "$(verdict "$encode_kept" 100 ">=")"
 row "unpack to PNG / convert-im6 (CPU)" "$unpack_ratio ($(printf '%.0f / %.0f ms' "$unpack" "$convert"))" "<= 1.00" \
   "$(verdict "$unpack_ratio" 1 "<=")"
-row "tazek-tool -v / Qt-only start (wall)" "$startup_ratio ($(printf '%.1f / %.1f ms' "$startup_tool" "$startup_qt"))" \
-  "<= 1.20" "$(verdict "$startup_ratio" 1.2 "<=")"
+row "tazek-tool -v / Qt-only start (wall)" \
+  "$(printf '%.2f (%.1f / %.1f ms)' "$startup_ratio" "$startup_tool" "$startup_qt")" "<= 1.20" \
+  "$(verdict "$startup_ratio" 1.2 "<=")"
