@@ -200,7 +200,7 @@ void openInstallation(benchmark::State& state, bool baseline)
     arguments.push_back(folder);
     double peak = 0;
     double bytes = 0;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         runTool(arguments, out);
         std::ifstream report(out);
         std::string word;
@@ -230,7 +230,7 @@ void decodeGraphics(benchmark::State& state)
         palettes.push_back(paletteOf(e));
     uint64_t count = 0;
     const long faults = pageFaults();
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         for (size_t k = 0; k < graphics.size(); ++k) {
             Content::Graphic* graphic = graphics[k].content->graphic();
             graphic->setPalette(palettes[k].get());
@@ -251,7 +251,7 @@ void encodeGraphicsAndCursors(benchmark::State& state)
         entries.push_back(e);
     uint64_t count = 0;
     const long faults = pageFaults();
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         for (const Entry& e : entries) {
             std::unique_ptr<Content> copy(e.content->debugCreate());
             benchmark::DoNotOptimize(copy.get());
@@ -300,7 +300,7 @@ void unpackToPng(benchmark::State& state)
     const std::vector<Entry> graphics = entriesOf(Content::GRAPHIC, largestArchives());
     const std::string out = outputFolder("unpack");
     uint64_t count = 0;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         for (const Entry& e : graphics) {
             Content::Graphic* graphic = e.content->graphic();
             std::unique_ptr<uint8_t[]> palette = paletteOf(e);
@@ -344,7 +344,7 @@ void convertToPng(benchmark::State& state)
     arguments.resize(arguments.size() - 3);
     arguments.push_back(out + "/" + sheetName(graphics.back()) + ".png");
     uint64_t count = 0;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         state.SetIterationTime(runTool(arguments));
         count += perRun;
     }
