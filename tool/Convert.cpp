@@ -3,12 +3,12 @@
 #include "config/Helpers.h"
 #include "lbx/Write.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <climits>
 #include <cmath>
@@ -166,15 +166,19 @@ void imageWrite(std::string path, uint8_t* frame, uint32_t width, uint32_t heigh
         throw failure;
     const QImage image(static_cast<const uchar*>(frame), static_cast<int>(width), static_cast<int>(height),
                        static_cast<int>(width * 4), QImage::Format_RGBA8888);
-    // The image reaches `path` only once it is complete; a failed write leaves any old file as it was.
-    // Unbuffered, since Qt 5's QSaveFile misses a write that fails only when commit flushes its buffer
-    // and would rename the truncated file over `path`.
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    // Encoded in memory first: the image library then never meets a failing file (its PNG writer
+    // leaks on one), and the bytes reach `path` through the one safe writer, whole or not at all.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(image) || static_cast<uint64_t>(bytes.size()) > UINT_MAX)
         throw failure;
-    QImageWriter writer(&out, format);
-    if (!writer.write(image) || !out.commit())
+    try {
+        Lbx::Content::Write::write(path, bytes.data(), static_cast<unsigned int>(bytes.size()));
+    } catch (const std::runtime_error&) {
         throw failure;
+    }
 }
 
 uint8_t* paletteRead(std::string path)
