@@ -13,18 +13,8 @@ repetitions=${REPETITIONS:-5}
 scale=${SCALE:-1}
 seed=1
 
-scripts/install-deps.sh
-# The baselines' tools and the report's JSON reader.
-missing=()
-for p in imagemagick hyperfine jq; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+# The baselines' tools and the report's JSON reader come on top of the build's packages.
+scripts/install-deps.sh imagemagick hyperfine jq
 
 cmake -S . -B "$build_dir" -DTAZEK_BUILD_TESTS=OFF -DTAZEK_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$build_dir" -j"$(nproc)" --target tazek-tool tazek-generate tazek-bench tazek-open-all tazek-qt-only
