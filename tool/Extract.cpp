@@ -17,8 +17,8 @@ namespace {
 using Lbx::Content;
 using Palette = std::unique_ptr<uint8_t[]>;
 
-constexpr uint32_t CURSOR_SIZE = 24;
-constexpr uint32_t CURSOR_IMAGES = 20;
+constexpr uint32_t CURSOR_SIZE = Content::Cursor::SIDE;
+constexpr uint32_t CURSOR_IMAGES = Content::Cursor::IMAGES;
 constexpr uint32_t FONTS = 6;
 constexpr uint32_t CHARACTERS = 256;
 
