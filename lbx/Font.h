@@ -12,6 +12,9 @@ namespace tazek::Lbx {
 class Content::Font : public Content::AbstractContent
 {
 public:
+    static constexpr unsigned int STYLES = 6;
+    static constexpr unsigned int CHARACTERS = 256;
+
     Font(std::string name, char* data, unsigned int size, TYPE type);
 
     std::string info() override;

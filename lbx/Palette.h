@@ -13,6 +13,9 @@ namespace tazek::Lbx {
 class Content::Palette
 {
 public:
+    static constexpr unsigned int COLOURS = 256;
+    static constexpr unsigned int BYTES = COLOURS * 4;
+
     Palette() = delete;
 
     static uint8_t fromDac(uint8_t value);
