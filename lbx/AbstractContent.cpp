@@ -20,11 +20,7 @@ std::string Content::AbstractContent::typeStr() const
 
 std::string Content::AbstractContent::typeStr(TYPE type)
 {
-    static const char* const names[] = {"abcost", "cursor", "empty", "font", "graphic",
-                                        "leader", "race",   "sound", "text", "unknown"};
-    if (type < ABCOST || type > UNKNOWN)
-        return "invalid";
-    return names[type];
+    return Content::typeStr(type);
 }
 
 uint8_t Content::AbstractContent::read1(unsigned int index) const

@@ -26,32 +26,45 @@ namespace {
 
 using View = std::unique_ptr<Content::AbstractContent>;
 
-template <class Kind>
-View make(std::string name, char* data, unsigned int size, Content::TYPE type)
+template <class Entry>
+View detect(std::string name, char* data, unsigned int size, Content::TYPE type)
 {
-    return std::make_unique<Kind>(std::move(name), data, size, type);
+    return std::make_unique<Entry>(std::move(name), data, size, type);
 }
 
-struct Detector
+struct Kind
 {
     Content::TYPE type;
-    View (*make)(std::string name, char* data, unsigned int size, Content::TYPE type);
+    const char* name;
+    View (*detect)(std::string name, char* data, unsigned int size, Content::TYPE type);
+    Content* (*debugCreate)(Content* content);
 };
 
-// Tried in this order; the first view that accepts the bytes wins. Unknown takes the rest.
+// One row per kind of entry, in the order of detection: the first view that accepts the bytes
+// wins, and Unknown, last, accepts anything.
 // clang-format off
-const Detector detectors[] = {
-    {Content::EMPTY, make<Content::Empty>},
-    {Content::GRAPHIC, make<Content::Graphic>},
-    {Content::FONT, make<Content::Font>},
-    {Content::SOUND, make<Content::Sound>},
-    {Content::CURSOR, make<Content::Cursor>},
-    {Content::LEADER, make<Content::Leader>},
-    {Content::RACE, make<Content::Race>},
-    {Content::ABCOST, make<Content::Abcost>},
-    {Content::TEXT, make<Content::Text>},
+const Kind kinds[] = {
+    {Content::EMPTY,   "empty",   detect<Content::Empty>,   Content::Empty::createDebug},
+    {Content::GRAPHIC, "graphic", detect<Content::Graphic>, Content::Graphic::createDebug},
+    {Content::FONT,    "font",    detect<Content::Font>,    Content::Font::createDebug},
+    {Content::SOUND,   "sound",   detect<Content::Sound>,   Content::Sound::createDebug},
+    {Content::CURSOR,  "cursor",  detect<Content::Cursor>,  Content::Cursor::createDebug},
+    {Content::LEADER,  "leader",  detect<Content::Leader>,  Content::Leader::createDebug},
+    {Content::RACE,    "race",    detect<Content::Race>,    Content::Race::createDebug},
+    {Content::ABCOST,  "abcost",  detect<Content::Abcost>,  Content::Abcost::createDebug},
+    {Content::TEXT,    "text",    detect<Content::Text>,    Content::Text::createDebug},
+    {Content::UNKNOWN, "unknown", detect<Content::Unknown>, Content::Unknown::createDebug},
 };
 // clang-format on
+
+const Kind* kindOf(Content::TYPE type)
+{
+    for (const Kind& kind : kinds) {
+        if (kind.type == type)
+            return &kind;
+    }
+    return nullptr;
+}
 
 char* readWhole(const std::string& path, unsigned int* size)
 {
@@ -92,12 +105,12 @@ Content::~Content() = default;
 
 Content::AbstractContent* Content::gen(std::string name, char* data, unsigned int size)
 {
-    for (const Detector& detector : detectors) {
-        View view = detector.make(name, data, size, detector.type);
+    for (const Kind& kind : kinds) {
+        View view = kind.detect(name, data, size, kind.type);
         if (view->isValid())
             return view.release();
     }
-    return new Unknown(std::move(name), data, size, UNKNOWN);
+    throw std::logic_error("no kind of entry accepted " + name);
 }
 
 char* Content::data() const
@@ -122,7 +135,8 @@ std::string Content::typeStr() const
 
 std::string Content::typeStr(TYPE type)
 {
-    return AbstractContent::typeStr(type);
+    const Kind* kind = kindOf(type);
+    return kind ? kind->name : "invalid";
 }
 
 std::string Content::info() const
@@ -139,30 +153,10 @@ std::string Content::contentInfo() const
 
 Content* Content::debugCreate()
 {
-    switch (type()) {
-    case ABCOST:
-        return Abcost::createDebug(this);
-    case CURSOR:
-        return Cursor::createDebug(this);
-    case EMPTY:
-        return Empty::createDebug(this);
-    case FONT:
-        return Font::createDebug(this);
-    case GRAPHIC:
-        return Graphic::createDebug(this);
-    case LEADER:
-        return Leader::createDebug(this);
-    case RACE:
-        return Race::createDebug(this);
-    case SOUND:
-        return Sound::createDebug(this);
-    case TEXT:
-        return Text::createDebug(this);
-    case UNKNOWN:
-        return Unknown::createDebug(this);
-    default:
+    const Kind* kind = kindOf(type());
+    if (!kind)
         throw std::runtime_error("unhandled type");
-    }
+    return kind->debugCreate(this);
 }
 
 void Content::write(std::string path) const
