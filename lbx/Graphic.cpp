@@ -1,5 +1,6 @@
 #include "lbx/Graphic.h"
 
+#include "lbx/ByteReader.h"
 #include "lbx/Palette.h"
 #include "lbx/Write.h"
 
@@ -35,8 +36,6 @@ namespace tazek::Lbx {
 
 namespace {
 
-constexpr unsigned int COLORS = 256;
-constexpr unsigned int PALETTE_BYTES = COLORS * 4;
 constexpr unsigned int MIN_SIZE = 20;
 constexpr uint16_t END_OF_FRAME = 1000;
 // The row value of an empty frame for heights of at most 2, as the game writes it.
@@ -147,6 +146,20 @@ void encodeRaw(Content::Write& write, const Source& source, const Content::Palet
         write.add1("raw fill", 0);
 }
 
+// Frame offsets rise strictly and stay inside the entry; the table is read only as far as the
+// entry holds it.
+bool readOffsets(ByteReader& in, unsigned int frames, uint32_t size, std::vector<uint32_t>& offsets)
+{
+    offsets.clear();
+    for (unsigned int i = 0; i <= frames; ++i) {
+        const uint32_t offset = in.read4();
+        if (!in.good() || offset > size || (i > 0 && offset <= offsets.back()))
+            return false;
+        offsets.push_back(offset);
+    }
+    return true;
+}
+
 std::string frameDebugName(unsigned int i)
 {
     std::ostringstream name;
@@ -160,7 +173,7 @@ Content::Graphic::Graphic(std::string name, char* data, unsigned int size, TYPE 
     : AbstractContent(std::move(name), data, size, type)
 {
     if (readHeader() && framesWellFormed()) {
-        cache_.resize(frames_);
+        cache_.resize(header_.frames);
         valid_ = true;
     }
 }
@@ -169,50 +182,53 @@ Content::Graphic::~Graphic() = default;
 
 bool Content::Graphic::readHeader()
 {
-    if (size_ < MIN_SIZE || read2(4) != 0)
+    if (size_ < MIN_SIZE)
         return false;
-    width_ = read2(0);
-    height_ = read2(2);
-    frames_ = read2(6);
-    clearOnce_ = read1(8);
-    clearMod_ = read1(9);
-    flags_ = read2(10);
-    headerSize_ = (frames_ + 4u) * 4;
-    if (headerSize_ > size_)
+    ByteReader in(data_, size_);
+    header_.width = in.read2();
+    header_.height = in.read2();
+    const uint16_t zero = in.read2();
+    header_.frames = in.read2();
+    header_.clearOnce = in.read1();
+    header_.clearMod = in.read1();
+    header_.flags = in.read2();
+    if (zero != 0)
+        return false;
+    headerSize_ = (header_.frames + 4u) * 4;
+    if (!readOffsets(in, header_.frames, size_, offsets_))
         return false;
     uint32_t firstFrame = headerSize_;
     if (hasPalette()) {
-        if (headerSize_ + 4u > size_)
+        header_.paletteOffset = in.read2();
+        header_.paletteSize = in.read2();
+        if (!in.good())
             return false;
-        paletteOffset_ = read2(headerSize_);
-        paletteSize_ = read2(headerSize_ + 2);
-        firstFrame += (paletteSize_ + 1u) * 4;
+        firstFrame += (header_.paletteSize + 1u) * 4;
     }
-    offsets_.resize(frames_ + 1u);
-    for (unsigned int i = 0; i <= frames_; ++i) {
-        offsets_[i] = read4(12 + i * 4);
-        if (offsets_[i] > size_ || (i > 0 && offsets_[i] <= offsets_[i - 1]))
-            return false;
-    }
-    return offsets_[0] == firstFrame && offsets_[frames_] == size_;
+    return offsets_[0] == firstFrame && offsets_[header_.frames] == size_;
 }
 
 bool Content::Graphic::framesWellFormed() const
 {
-    const uint64_t pixels = uint64_t{width_} * height_;
-    for (unsigned int i = 0; i < frames_; ++i) {
+    const uint64_t pixels = uint64_t{header_.width} * header_.height;
+    for (unsigned int i = 0; i < header_.frames; ++i) {
         const uint32_t begin = offsets_[i];
         const uint32_t end = offsets_[i + 1];
         if (hasFlag(RAW)) {
             if (end - begin < pixels || end - begin > pixels + 3)
                 return false;
-            for (uint64_t at = begin + pixels; at < end; ++at) {
-                if (read1(static_cast<unsigned int>(at)) != 0)
+            // Only zero bytes may pad a raw frame.
+            ByteReader fill(data_, end, static_cast<size_t>(begin + pixels));
+            while (!fill.atEnd()) {
+                if (fill.read1() != 0)
                     return false;
             }
-        } else if (uint64_t{begin} + 2 >= size_ || read2(begin) != 1) {
-            return false;
+            continue;
         }
+        // The marker, and at least one byte after it within the entry.
+        ByteReader in(data_, size_, begin);
+        if (in.read2() != 1 || in.atEnd())
+            return false;
     }
     return true;
 }
@@ -221,9 +237,9 @@ void Content::Graphic::palette(uint8_t* buffer)
 {
     if (!hasPalette())
         throw std::runtime_error("graphic " + name_ + " does not have an internal palette");
-    for (unsigned int k = 0; k < paletteSize_ && paletteOffset_ + k < COLORS; ++k) {
+    for (unsigned int k = 0; k < header_.paletteSize && header_.paletteOffset + k < Palette::COLOURS; ++k) {
         const unsigned int record = headerSize_ + 4 + k * 4;
-        uint8_t* entry = buffer + (paletteOffset_ + k) * 4;
+        uint8_t* entry = buffer + (header_.paletteOffset + k) * 4;
         for (unsigned int c = 0; c < 3; ++c)
             entry[c] = Palette::fromDac(read1(record + 1 + c));
         entry[3] = 255;
@@ -243,8 +259,8 @@ uint8_t* Content::Graphic::palette()
 uint8_t* Content::Graphic::paletteCopy()
 {
     const uint8_t* own = palette();
-    uint8_t* copy = new uint8_t[PALETTE_BYTES];
-    std::copy(own, own + PALETTE_BYTES, copy);
+    uint8_t* copy = new uint8_t[Palette::BYTES];
+    std::copy(own, own + Palette::BYTES, copy);
     return copy;
 }
 
@@ -266,7 +282,7 @@ uint8_t* Content::Graphic::adoptPalette(std::unique_ptr<uint8_t[]> palette)
 
 uint8_t* Content::Graphic::frame(unsigned int i)
 {
-    if (i >= frames_)
+    if (i >= header_.frames)
         throw std::runtime_error("invalid frame index '" + std::to_string(i) + "' for graphic " + name_);
     if (!cache_[i]) {
         if (!palette_)
@@ -283,7 +299,7 @@ uint8_t* Content::Graphic::frame(unsigned int i)
 
 void Content::Graphic::decode(unsigned int i)
 {
-    const size_t bytes = size_t{width_} * height_ * 4;
+    const size_t bytes = size_t{header_.width} * header_.height * 4;
     std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[bytes]);
     if (!pixels)
         throw std::runtime_error("graphic " + name_ + " is too large to decode");
@@ -300,15 +316,15 @@ void Content::Graphic::decode(unsigned int i)
 
 uint8_t** Content::Graphic::pixarray()
 {
-    cachePointers_.resize(frames_);
-    for (unsigned int i = 0; i < frames_; ++i)
+    cachePointers_.resize(header_.frames);
+    for (unsigned int i = 0; i < header_.frames; ++i)
         cachePointers_[i] = frame(i);
     return cachePointers_.data();
 }
 
 bool Content::Graphic::isClear(unsigned int i) const
 {
-    return isClear(i, frames_, clearOnce_, clearMod_, flags_);
+    return isClear(i, header_.frames, header_.clearOnce, header_.clearMod, header_.flags);
 }
 
 bool Content::Graphic::isClear(unsigned int i, unsigned int frames, uint8_t clearOnce, uint8_t clearMod, uint16_t flags)
@@ -319,40 +335,38 @@ bool Content::Graphic::isClear(unsigned int i, unsigned int frames, uint8_t clea
 
 void Content::Graphic::genFrameUncompressed(unsigned int i)
 {
-    if (i >= frames_ || !cache_[i])
+    if (i >= header_.frames || !cache_[i])
         return;
     uint8_t* out = cache_[i].get();
-    const uint8_t* in = reinterpret_cast<const uint8_t*>(data_) + offsets_[i];
-    const uint64_t pixels = std::min<uint64_t>(uint64_t{width_} * height_, offsets_[i + 1] - offsets_[i]);
-    for (uint64_t p = 0; p < pixels; ++p)
-        std::memcpy(out + p * 4, palette_ + in[p] * 4, 4);
+    ByteReader in(data_ + offsets_[i], offsets_[i + 1] - offsets_[i]);
+    const auto pixels = static_cast<size_t>(std::min<uint64_t>(uint64_t{header_.width} * header_.height, in.left()));
+    const auto* indices = reinterpret_cast<const uint8_t*>(in.take(pixels));
+    for (size_t p = 0; p < pixels; ++p)
+        std::memcpy(out + p * 4, palette_ + indices[p] * 4, 4);
 }
 
 // Malformed data stops the drawing at the first item that would read past the frame's bytes or
 // move outside its pixels; whatever was drawn until then stays, so a viewer shows what it can.
 void Content::Graphic::genFrameCompressed(unsigned int i)
 {
-    if (i >= frames_ || !cache_[i])
+    if (i >= header_.frames || !cache_[i])
         return;
     uint8_t* out = cache_[i].get();
-    const uint8_t* in = reinterpret_cast<const uint8_t*>(data_) + offsets_[i];
-    const uint32_t length = offsets_[i + 1] - offsets_[i];
-    const int64_t total = int64_t{width_} * height_;
-    uint32_t at = 2; // past the marker
-    if (total == 0 || length < at + 2)
+    const int64_t total = int64_t{header_.width} * header_.height;
+    ByteReader in(data_ + offsets_[i], offsets_[i + 1] - offsets_[i], 2); // past the marker
+    const uint16_t firstRow = in.read2();
+    if (total == 0 || !in.good())
         return;
-    int64_t position = int64_t{width_} * read2(data_, offsets_[i] + at);
-    at += 2;
+    int64_t position = int64_t{header_.width} * firstRow;
     // Every item starts with two 16-bit values.
-    while (position >= 0 && position < total && length - at >= 4) {
-        const uint16_t count = read2(data_, offsets_[i] + at);
-        const uint16_t value = read2(data_, offsets_[i] + at + 2);
-        at += 4;
+    while (position >= 0 && position < total && in.left() >= 4) {
+        const uint16_t count = in.read2();
+        const uint16_t value = in.read2();
         if (count == 0) {
             if (value == END_OF_FRAME)
                 return;
-            const int64_t column = position % width_;
-            position += column != 0 ? int64_t{width_} * value - column : int64_t{width_} * (value - 1);
+            const int64_t column = position % header_.width;
+            position += column != 0 ? int64_t{header_.width} * value - column : int64_t{header_.width} * (value - 1);
             continue;
         }
         position += value;
@@ -360,38 +374,40 @@ void Content::Graphic::genFrameCompressed(unsigned int i)
             return;
         // A run cut short by the end of the data or of the frame draws what it can, then ends
         // the frame.
-        const int64_t drawable = std::min<int64_t>({count, length - at, total - position});
-        for (int64_t k = 0; k < drawable; ++k)
-            std::memcpy(out + (position + k) * 4, palette_ + in[at + k] * 4, 4);
+        const auto drawable = static_cast<size_t>(std::min<int64_t>({count, int64_t(in.left()), total - position}));
+        const auto* indices = reinterpret_cast<const uint8_t*>(in.take(drawable));
+        for (size_t k = 0; k < drawable; ++k)
+            std::memcpy(out + (position + int64_t(k)) * 4, palette_ + indices[k] * 4, 4);
         if (drawable < count)
             return;
         position += count;
-        at += std::min<uint32_t>(length - at, count + count % 2u);
+        in.skip(std::min<size_t>(in.left(), count % 2u));
     }
 }
 
 std::string Content::Graphic::info()
 {
     std::string options;
-    if (clearOnceApplies(frames_, clearOnce_))
-        options += " clearonce[" + std::to_string(clearOnce_) + "]";
-    if (clearMod_ != 0)
-        options += " clearmod[" + std::to_string(clearMod_) + "]";
+    if (clearOnceApplies(header_.frames, header_.clearOnce))
+        options += " clearonce[" + std::to_string(header_.clearOnce) + "]";
+    if (header_.clearMod != 0)
+        options += " clearmod[" + std::to_string(header_.clearMod) + "]";
     if (hasFlag(CLEAR))
         options += " clear";
     if (hasFlag(LOOP))
         options += " loop";
     if (hasFlag(PALETTE))
-        options += " palette[" + std::to_string(paletteOffset_) + "," + std::to_string(paletteSize_) + "]";
+        options +=
+            " palette[" + std::to_string(header_.paletteOffset) + "," + std::to_string(header_.paletteSize) + "]";
     if (hasFlag(RAW))
         options += " raw";
     if (hasFlag(SHADOWS))
         options += " shadows";
-    if (!hasFlags() && clearMod_ == 0 && !clearOnceApplies(frames_, clearOnce_))
+    if (!hasFlags() && header_.clearMod == 0 && !clearOnceApplies(header_.frames, header_.clearOnce))
         options = " none";
     std::ostringstream out;
-    out << std::setw(7) << std::to_string(width_) + "x" + std::to_string(height_) << ' ' << std::setw(3) << frames_
-        << " frames   options:" << options;
+    out << std::setw(7) << std::to_string(header_.width) + "x" + std::to_string(header_.height) << ' ' << std::setw(3)
+        << header_.frames << " frames   options:" << options;
     return out.str();
 }
 
@@ -407,8 +423,19 @@ void Content::Graphic::create(Write& write, std::vector<Write>& frameWrites, uin
                               uint16_t width, uint16_t height, uint16_t count, uint8_t clearOnce, uint8_t clearMod,
                               uint8_t* palette, uint16_t paletteOffset, uint16_t paletteSize, uint16_t flags)
 {
+    const Header header{width, height, count, clearOnce, clearMod, flags, paletteOffset, paletteSize};
+    create(write, frameWrites, frames, pixelPalette, header, palette);
+}
+
+void Content::Graphic::create(Write& write, std::vector<Write>& frameWrites, uint8_t** frames, uint8_t* pixelPalette,
+                              const Header& header, uint8_t* palette)
+{
+    const uint16_t count = header.frames;
+    const uint16_t flags = header.flags;
+    const uint16_t paletteOffset = header.paletteOffset;
+    const uint16_t paletteSize = header.paletteSize;
     const bool hasPalettePart = (flags & PALETTE) != 0;
-    if (hasPalettePart && paletteOffset + paletteSize > COLORS)
+    if (hasPalettePart && paletteOffset + paletteSize > Palette::COLOURS)
         throw std::runtime_error("palette part of " + std::to_string(paletteSize) + " colors from index " +
                                  std::to_string(paletteOffset) + " reaches beyond index 255");
     if (frameWrites.size() < count)
@@ -416,20 +443,20 @@ void Content::Graphic::create(Write& write, std::vector<Write>& frameWrites, uin
 
     const Palette::Lookup lookup(pixelPalette);
     for (unsigned int f = 0; f < count; ++f) {
-        const bool cleared = isClear(f, count, clearOnce, clearMod, flags);
-        const Source source{frames[f], cleared ? nullptr : frames[f - 1], width, height};
+        const bool cleared = isClear(f, count, header.clearOnce, header.clearMod, flags);
+        const Source source{frames[f], cleared ? nullptr : frames[f - 1], header.width, header.height};
         if ((flags & RAW) != 0)
             encodeRaw(frameWrites[f], source, lookup);
         else
             encodeCompressed(frameWrites[f], source, lookup);
     }
 
-    write.add2("width", width);
-    write.add2("height", height);
+    write.add2("width", header.width);
+    write.add2("height", header.height);
     write.add2("0", 0);
     write.add2("frames", count);
-    write.add1("clearOnce", clearOnce);
-    write.add1("clearMod", clearMod);
+    write.add1("clearOnce", header.clearOnce);
+    write.add1("clearMod", header.clearMod);
     write.add2("flags", flags);
     uint64_t offset = (count + 4u) * 4 + (hasPalettePart ? (paletteSize + 1u) * 4 : 0);
     write.add4("offset0", static_cast<uint32_t>(offset));
@@ -454,10 +481,15 @@ Content* Content::Graphic::create(uint8_t** frames, uint8_t* palette, uint16_t w
                                   uint8_t clearOnce, uint8_t clearMod, uint16_t paletteOffset, uint16_t paletteSize,
                                   uint16_t flags)
 {
+    return create(frames, palette,
+                  Header{width, height, count, clearOnce, clearMod, flags, paletteOffset, paletteSize});
+}
+
+Content* Content::Graphic::create(uint8_t** frames, uint8_t* palette, const Header& header)
+{
     Write write;
-    std::vector<Write> frameWrites(count);
-    create(write, frameWrites, frames, palette, width, height, count, clearOnce, clearMod, palette, paletteOffset,
-           paletteSize, flags);
+    std::vector<Write> frameWrites(header.frames);
+    create(write, frameWrites, frames, palette, header, palette);
     return genContent(write, GRAPHIC);
 }
 
@@ -468,18 +500,23 @@ Content* Content::Graphic::create(uint8_t* palette, uint8_t clearOnce, uint8_t c
 {
     Graphic* graphic = content->graphic();
     uint8_t* fake = graphic->adoptPalette(std::unique_ptr<uint8_t[]>(Palette::fake()));
+    Header header = graphic->header();
+    header.clearOnce = clearOnce;
+    header.clearMod = clearMod;
+    header.paletteOffset = paletteOffset;
+    header.paletteSize = paletteSize;
+    header.flags = flags;
     Write write;
-    std::vector<Write> frameWrites(graphic->frames());
-    create(write, frameWrites, graphic->pixarray(), fake, graphic->width(), graphic->height(), graphic->frames(),
-           clearOnce, clearMod, palette, paletteOffset, paletteSize, flags);
+    std::vector<Write> frameWrites(header.frames);
+    create(write, frameWrites, graphic->pixarray(), fake, header, palette);
     return genContent(write, GRAPHIC);
 }
 
 Content* Content::Graphic::create(uint8_t* palette, uint16_t paletteOffset, uint16_t paletteSize, Content* content)
 {
     const Graphic* graphic = content->graphic();
-    return create(palette, graphic->clearOnce(), graphic->clearMod(), paletteOffset, paletteSize, graphic->flags_,
-                  content);
+    return create(palette, graphic->clearOnce(), graphic->clearMod(), paletteOffset, paletteSize,
+                  graphic->header().flags, content);
 }
 
 Content* Content::Graphic::create(uint8_t* palette, Content* content)
@@ -504,9 +541,7 @@ Content* Content::Graphic::createDebug(Content* content)
                                 graphic->offsets_[i + 1] - graphic->offsets_[i]);
 
     uint8_t* palettePart = graphic->hasPalette() ? graphic->palette() : nullptr;
-    create(write, frameWrites, frames, fake, graphic->width(), graphic->height(), graphic->frames(),
-           graphic->clearOnce(), graphic->clearMod(), palettePart, graphic->paletteOffset(), graphic->paletteSize(),
-           graphic->flags_);
+    create(write, frameWrites, frames, fake, graphic->header(), palettePart);
     return genContent(write, GRAPHIC);
 }
 

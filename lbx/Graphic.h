@@ -17,19 +17,34 @@ class Content::Graphic : public Content::AbstractContent
 public:
     enum FLAG : uint16_t { RAW = 0x0100, CLEAR = 0x0400, SHADOWS = 0x0800, PALETTE = 0x1000, LOOP = 0x2000 };
 
+    // What the header of a graphic holds, as the reader finds it and the encoder writes it.
+    struct Header
+    {
+        uint16_t width = 0;
+        uint16_t height = 0;
+        uint16_t frames = 0;
+        uint8_t clearOnce = 0;
+        uint8_t clearMod = 0;
+        uint16_t flags = 0;
+        // The palette part, stored only with the PALETTE flag.
+        uint16_t paletteOffset = 0;
+        uint16_t paletteSize = 0;
+    };
+
     Graphic(std::string name, char* data, unsigned int size, TYPE type);
     ~Graphic() override;
 
-    uint16_t width() const { return width_; }
-    uint16_t height() const { return height_; }
-    uint16_t frames() const { return frames_; }
-    uint8_t clearOnce() const { return clearOnce_; }
-    uint8_t clearMod() const { return clearMod_; }
-    bool hasFlags() const { return flags_ != 0; }
-    bool hasFlag(FLAG flag) const { return (flags_ & flag) != 0; }
+    const Header& header() const { return header_; }
+    uint16_t width() const { return header_.width; }
+    uint16_t height() const { return header_.height; }
+    uint16_t frames() const { return header_.frames; }
+    uint8_t clearOnce() const { return header_.clearOnce; }
+    uint8_t clearMod() const { return header_.clearMod; }
+    bool hasFlags() const { return header_.flags != 0; }
+    bool hasFlag(FLAG flag) const { return (header_.flags & flag) != 0; }
     bool hasPalette() const { return hasFlag(PALETTE); }
-    uint16_t paletteOffset() const { return paletteOffset_; }
-    uint16_t paletteSize() const { return paletteSize_; }
+    uint16_t paletteOffset() const { return header_.paletteOffset; }
+    uint16_t paletteSize() const { return header_.paletteSize; }
 
     // Writes the palette part into a 1024-byte palette at its indices; nothing beyond index 255.
     void palette(uint8_t* buffer);
@@ -52,7 +67,10 @@ public:
     void genFrameCompressed(unsigned int i);
     void genFrameUncompressed(unsigned int i);
 
-    // Every create returns a new entry that the caller owns.
+    // Every create returns a new entry that the caller owns. `header.frames` frames of
+    // width × height RGBA pixels are encoded with the indices of `palette`, whose colours also
+    // fill the palette part.
+    static Content* create(uint8_t** frames, uint8_t* palette, const Header& header);
     static Content* create(uint8_t** frames, uint8_t* palette, uint16_t width, uint16_t height, uint16_t count,
                            uint8_t clearOnce, uint8_t clearMod, uint16_t paletteOffset, uint16_t paletteSize,
                            uint16_t flags);
@@ -64,6 +82,9 @@ public:
     static void create(Write& write, std::vector<Write>& frameWrites, uint8_t** frames, uint8_t* pixelPalette,
                        uint16_t width, uint16_t height, uint16_t count, uint8_t clearOnce, uint8_t clearMod,
                        uint8_t* palette, uint16_t paletteOffset, uint16_t paletteSize, uint16_t flags);
+    // Pixels are looked up in `pixelPalette`; the palette part comes from `palette`.
+    static void create(Write& write, std::vector<Write>& frameWrites, uint8_t** frames, uint8_t* pixelPalette,
+                       const Header& header, uint8_t* palette);
     static bool isTransparent(unsigned int position, uint8_t** frames, unsigned int frame, unsigned int count,
                               uint8_t clearOnce, uint8_t clearMod, uint16_t flags);
 
@@ -74,14 +95,7 @@ private:
     // Decodes with a palette that the graphic keeps from now on (see setPalette).
     uint8_t* adoptPalette(std::unique_ptr<uint8_t[]> palette);
 
-    uint16_t width_ = 0;
-    uint16_t height_ = 0;
-    uint16_t frames_ = 0;
-    uint16_t flags_ = 0;
-    uint8_t clearOnce_ = 0;
-    uint8_t clearMod_ = 0;
-    uint16_t paletteOffset_ = 0;
-    uint16_t paletteSize_ = 0;
+    Header header_;
     std::unique_ptr<uint8_t[]> ownPalette_;
     std::unique_ptr<uint8_t[]> adoptedPalette_;
     std::vector<uint32_t> offsets_;
