@@ -1,6 +1,7 @@
 #include "tool/Convert.h"
 
 #include "config/Helpers.h"
+#include "lbx/Palette.h"
 #include "lbx/Write.h"
 
 #include <QBuffer>
@@ -22,8 +23,7 @@ namespace tazek::Tool::Convert {
 
 namespace {
 
-constexpr uint32_t PALETTE_BYTES = 1024;
-constexpr uint32_t MAX_COLORS = 256;
+using Lbx::Content;
 
 std::string sizeText(uint64_t width, uint64_t height)
 {
@@ -84,7 +84,7 @@ std::string pal2color(uint8_t* palette, uint32_t index)
 std::string pal2gpl(uint8_t* palette, std::string name)
 {
     std::string text = "GIMP Palette\nName: " + name + "\n#\n";
-    for (uint32_t i = 0; i < MAX_COLORS; ++i) {
+    for (uint32_t i = 0; i < Content::Palette::COLOURS; ++i) {
         const std::string fields = colorFields(palette + 4 * i);
         text += fields + "    (" + fields + ")    " + pal2color(palette, i) + "\n";
     }
@@ -118,9 +118,9 @@ uint8_t* gpl2pal(std::string text)
     }
     if (colors.empty())
         throw std::runtime_error("could not parse gimp palette");
-    if (colors.size() > PALETTE_BYTES)
+    if (colors.size() > Content::Palette::BYTES)
         throw std::runtime_error("gimp palette has too many colors");
-    auto* palette = new uint8_t[PALETTE_BYTES]();
+    auto* palette = new uint8_t[Content::Palette::BYTES]();
     std::memcpy(palette, colors.data(), colors.size());
     return palette;
 }

@@ -3,6 +3,7 @@
 #include "lbx/Cursor.h"
 #include "lbx/File.h"
 #include "lbx/Graphic.h"
+#include "lbx/Palette.h"
 #include "tool/Args.h"
 #include "tool/Commands.h"
 #include "tool/Convert.h"
@@ -21,16 +22,12 @@ using Palette = std::unique_ptr<uint8_t[]>;
 constexpr uint32_t CURSOR_SIZE = Content::Cursor::SIDE;
 constexpr uint32_t CURSOR_IMAGES = Content::Cursor::IMAGES;
 constexpr uint32_t MAX_GRAPHIC_VALUE = 0xFFFF;
-constexpr uint32_t PALETTE_COLORS = 256;
+using Header = Content::Graphic::Header;
 
-// The options of a new graphic as its header stores them.
+// The options of a new graphic, in the header that stores them.
 struct GraphicOptions
 {
-    uint16_t flags = 0;
-    uint8_t clearOnce = 0;
-    uint8_t clearMod = 0;
-    uint16_t paletteOffset = 0;
-    uint16_t paletteSize = 0;
+    Header header;
     bool clearOnceGiven = false;
     bool clearModGiven = false;
 };
@@ -43,13 +40,11 @@ struct FlagWord
 };
 
 const FlagWord FLAG_WORDS[] = {
-    {"c", "clear", 0x0400},
-    {"l", "loop", 0x2000},
-    {"r", "raw", 0x0100},
-    {"s", "shadows", 0x0800},
+    {"c", "clear", Content::Graphic::CLEAR},
+    {"l", "loop", Content::Graphic::LOOP},
+    {"r", "raw", Content::Graphic::RAW},
+    {"s", "shadows", Content::Graphic::SHADOWS},
 };
-
-constexpr uint16_t PALETTE_FLAG = 0x1000;
 
 // Splits "name[first,second]"; false for anything else, a trailing or a second comma included.
 bool splitBracket(const std::string& word, std::string* name, std::string* first, std::string* second)
@@ -78,13 +73,14 @@ bool readBracketWord(const std::string& word, GraphicOptions& options)
     if (!splitBracket(word, &name, &first, &second))
         return false;
     if (name == "p" || name == "palette") {
-        if (first.empty() || second.empty() || (options.flags & PALETTE_FLAG))
+        Header& header = options.header;
+        if (first.empty() || second.empty() || (header.flags & Content::Graphic::PALETTE))
             return false;
-        options.paletteOffset = Config::Helpers::toUint16(first);
-        options.paletteSize = Config::Helpers::toUint16(second);
-        options.flags |= PALETTE_FLAG;
-        // The palette part holds colours of the 256 entries only.
-        return options.paletteOffset + options.paletteSize <= PALETTE_COLORS;
+        header.paletteOffset = Config::Helpers::toUint16(first);
+        header.paletteSize = Config::Helpers::toUint16(second);
+        header.flags |= Content::Graphic::PALETTE;
+        // The palette part holds colours of the palette's entries only.
+        return header.paletteOffset + header.paletteSize <= Content::Palette::COLOURS;
     }
     const bool clearMod = name == "cm" || name == "clearmod";
     const bool clearOnce = name == "co" || name == "clearonce";
@@ -94,7 +90,7 @@ bool readBracketWord(const std::string& word, GraphicOptions& options)
     if (given)
         return false;
     given = true;
-    (clearMod ? options.clearMod : options.clearOnce) = Config::Helpers::toUint8(first);
+    (clearMod ? options.header.clearMod : options.header.clearOnce) = Config::Helpers::toUint8(first);
     return true;
 }
 
@@ -102,9 +98,9 @@ bool readFlagWord(const std::string& word, GraphicOptions& options)
 {
     for (const FlagWord& flagWord : FLAG_WORDS) {
         if (word == flagWord.shortName || word == flagWord.longName) {
-            if (options.flags & flagWord.flag)
+            if (options.header.flags & flagWord.flag)
                 return false;
-            options.flags |= flagWord.flag;
+            options.header.flags |= flagWord.flag;
             return true;
         }
     }
@@ -166,16 +162,16 @@ std::string createLbx()
 
 std::string createGraphic()
 {
-    const GraphicOptions options = parseGraphicOptions();
+    Header header = parseGraphicOptions().header;
     Palette palette(parsePalette(false));
     Pixels pixels = parsePixels(false);
     const std::string path = parseOutpath();
     checkGraphicSize(pixels);
     std::vector<uint8_t*> frames = Convert::framePointers(pixels.frames);
-    std::unique_ptr<Content> graphic(Content::Graphic::create(
-        frames.data(), palette.get(), static_cast<uint16_t>(pixels.width), static_cast<uint16_t>(pixels.height),
-        static_cast<uint16_t>(frames.size()), options.clearOnce, options.clearMod, options.paletteOffset,
-        options.paletteSize, options.flags));
+    header.width = static_cast<uint16_t>(pixels.width);
+    header.height = static_cast<uint16_t>(pixels.height);
+    header.frames = static_cast<uint16_t>(frames.size());
+    std::unique_ptr<Content> graphic(Content::Graphic::create(frames.data(), palette.get(), header));
     graphic->write(path);
     return "";
 }

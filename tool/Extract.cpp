@@ -19,8 +19,6 @@ using Palette = std::unique_ptr<uint8_t[]>;
 
 constexpr uint32_t CURSOR_SIZE = Content::Cursor::SIDE;
 constexpr uint32_t CURSOR_IMAGES = Content::Cursor::IMAGES;
-constexpr uint32_t FONTS = 6;
-constexpr uint32_t CHARACTERS = 256;
 
 // An index below `limit`; the library trusts its callers with these, so a larger one is refused
 // here, in the same words as a number that is no number.
@@ -62,8 +60,8 @@ std::string extractCursor()
 std::string extractFont()
 {
     std::unique_ptr<Content> content(parseContent());
-    const uint32_t font = parseIndex("font index", FONTS);
-    const uint32_t character = parseIndex("character index", CHARACTERS);
+    const uint32_t font = parseIndex("font index", Content::Font::STYLES);
+    const uint32_t character = parseIndex("character index", Content::Font::CHARACTERS);
     Palette palette(parsePalette(false));
     const std::string path = parseOutpath();
     Content::Font* view = content->font();

@@ -80,8 +80,8 @@ uint8_t** readSprite(bool cursor, unsigned int* width, unsigned int* height, uns
     if (!argLeft())
         error("path to sprite");
     const std::string path = arg[ac++];
-    uint32_t cellWidth = 24;
-    uint32_t cellHeight = 24;
+    uint32_t cellWidth = Content::Cursor::SIDE;
+    uint32_t cellHeight = Content::Cursor::SIDE;
     if (!cursor) {
         cellWidth = parseSize("width of individual spirite image");
         cellHeight = parseSize("height of individual spirite image");
