@@ -2,8 +2,8 @@
 // palettes and images that the tests build. Run it again when a format gains a case worth seeding.
 #include "lbx/Content.h"
 #include "lbx/Text.h"
-#include "tests/lbx/GraphicFixtures.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/GraphicFixtures.h"
 #include "tests/tool/ToolFixtures.h"
 #include "tool/Convert.h"
 

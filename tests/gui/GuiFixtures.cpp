@@ -1,5 +1,6 @@
 #include "tests/gui/GuiFixtures.h"
 
+#include "tests/support/GraphicFixtures.h"
 #include "tool/gui/MainWindow.h"
 
 #include <QCoreApplication>
@@ -34,34 +35,24 @@ Bytes cursorEntry(uint8_t green)
 Bytes rawGraphic(uint16_t width, uint16_t height, uint16_t frames, uint8_t first, uint16_t partOffset,
                  uint16_t partSize)
 {
-    const uint32_t headerSize = (frames + 4u) * 4;
-    const uint32_t partBytes = partSize ? (partSize + 1u) * 4 : 0;
     const uint32_t pixels = uint32_t(width) * height;
-    Bytes bytes;
-    put2(bytes, width);
-    put2(bytes, height);
-    put2(bytes, 0);
-    put2(bytes, frames);
-    put1(bytes, 0);
-    put1(bytes, 0);
-    put2(bytes, partSize ? 0x1100 : 0x0100); // raw, and palette when there is a part
-    for (uint32_t f = 0; f <= frames; ++f)
-        put4(bytes, headerSize + partBytes + f * pixels);
+    GraphicSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.flags = Graphic::RAW;
     if (partSize) {
-        put2(bytes, partOffset);
-        put2(bytes, partSize);
-        for (uint16_t i = 0; i < partSize; ++i) {
-            put1(bytes, 0);
-            put1(bytes, 63);
-            put1(bytes, i % 64);
-            put1(bytes, 0);
-        }
+        spec.flags |= Graphic::PALETTE;
+        spec.paletteOffset = partOffset;
+        for (uint16_t i = 0; i < partSize; ++i)
+            spec.palette.push_back({0, 63, uint8_t(i % 64), 0});
     }
     for (uint32_t f = 0; f < frames; ++f) {
+        Bytes frame;
         for (uint32_t p = 0; p < pixels; ++p)
-            put1(bytes, (p + f + first) % 256);
+            put1(frame, (p + f + first) % 256);
+        spec.frames.push_back(frame);
     }
-    return bytes;
+    return graphicBytes(spec);
 }
 
 Bytes fontEntry()

@@ -5,7 +5,7 @@
 #include "lbx/Race.h"
 #include "lbx/Sound.h"
 #include "lbx/Text.h"
-#include "tests/lbx/Entries.h"
+#include "tests/support/Entries.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "lbx/Content.h"
 #include "lbx/Palette.h"
-#include "tests/lbx/Entries.h"
+#include "tests/support/Entries.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "lbx/Font.h"
 
 #include "lbx/Content.h"
-#include "tests/lbx/Entries.h"
+#include "tests/support/Entries.h"
 
 #include <gtest/gtest.h>
 

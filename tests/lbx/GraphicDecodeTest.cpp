@@ -1,4 +1,4 @@
-#include "tests/lbx/GraphicFixtures.h"
+#include "tests/support/GraphicFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "lbx/Text.h"
 
 #include "lbx/Write.h"
-#include "tests/lbx/Entries.h"
+#include "tests/support/Entries.h"
 
 #include <gtest/gtest.h>
 

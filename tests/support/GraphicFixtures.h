@@ -3,6 +3,7 @@
 #include "lbx/Content.h"
 #include "lbx/Graphic.h"
 #include "lbx/Palette.h"
+#include "tests/support/Entries.h"
 #include "tests/support/Fixtures.h"
 
 #include <array>
@@ -54,14 +55,15 @@ private:
     Bytes bytes_;
 };
 
-struct GraphicSpec
+// A graphic as stored. Its frames, which hide the header's count, and its palette records
+// give the frame count and the palette size.
+struct GraphicSpec : Graphic::Header
 {
-    uint16_t width = 4;
-    uint16_t height = 2;
-    uint8_t clearOnce = 0;
-    uint8_t clearMod = 0;
-    uint16_t flags = 0;
-    uint16_t paletteOffset = 0;
+    GraphicSpec()
+    {
+        width = 4;
+        height = 2;
+    }
     // DAC records: lead, red, green, blue.
     std::vector<std::array<uint8_t, 4>> palette;
     std::vector<Bytes> frames;
@@ -69,26 +71,29 @@ struct GraphicSpec
 
 inline Bytes graphicBytes(const GraphicSpec& spec)
 {
-    const auto count = static_cast<uint16_t>(spec.frames.size());
+    Graphic::Header header = spec;
+    header.frames = static_cast<uint16_t>(spec.frames.size());
+    header.paletteSize = static_cast<uint16_t>(spec.palette.size());
+    const bool hasPalette = (header.flags & Graphic::PALETTE) != 0;
     Bytes bytes;
-    put2(bytes, spec.width);
-    put2(bytes, spec.height);
+    put2(bytes, header.width);
+    put2(bytes, header.height);
     put2(bytes, 0);
-    put2(bytes, count);
-    put1(bytes, spec.clearOnce);
-    put1(bytes, spec.clearMod);
-    put2(bytes, spec.flags);
-    uint32_t offset = (count + 4u) * 4;
-    if (spec.flags & Graphic::PALETTE)
-        offset += static_cast<uint32_t>(spec.palette.size() + 1) * 4;
+    put2(bytes, header.frames);
+    put1(bytes, header.clearOnce);
+    put1(bytes, header.clearMod);
+    put2(bytes, header.flags);
+    uint32_t offset = (header.frames + 4u) * 4;
+    if (hasPalette)
+        offset += (header.paletteSize + 1u) * 4;
     put4(bytes, offset);
     for (const Bytes& frame : spec.frames) {
         offset += static_cast<uint32_t>(frame.size());
         put4(bytes, offset);
     }
-    if (spec.flags & Graphic::PALETTE) {
-        put2(bytes, spec.paletteOffset);
-        put2(bytes, static_cast<uint16_t>(spec.palette.size()));
+    if (hasPalette) {
+        put2(bytes, header.paletteOffset);
+        put2(bytes, header.paletteSize);
         for (const auto& record : spec.palette)
             bytes.insert(bytes.end(), record.begin(), record.end());
     }
@@ -99,19 +104,12 @@ inline Bytes graphicBytes(const GraphicSpec& spec)
 
 inline std::unique_ptr<Lbx::Content> content(const Bytes& bytes)
 {
-    char* data = new char[bytes.size()];
-    std::copy(bytes.begin(), bytes.end(), data);
-    return std::make_unique<Lbx::Content>("test.lbx[0]", data, static_cast<unsigned int>(bytes.size()));
+    return entry(bytes, "test.lbx[0]");
 }
 
 inline std::unique_ptr<Lbx::Content> content(const GraphicSpec& spec)
 {
     return content(graphicBytes(spec));
-}
-
-inline Bytes bytesOf(const Lbx::Content& entry)
-{
-    return Bytes(entry.data(), entry.data() + entry.size());
 }
 
 // Index of each pixel in the fake palette, -1 for a transparent pixel.

@@ -1,5 +1,7 @@
 #include "tests/tool/ToolFixtures.h"
 
+#include "tests/support/GraphicFixtures.h"
+
 #include <QImage>
 
 #include <cstdlib>
@@ -53,33 +55,24 @@ Bytes cursorSet(const Palette& palette, const std::function<uint8_t(unsigned int
 Bytes rawGraphic(uint16_t width, uint16_t height, const std::vector<std::vector<uint8_t>>& frames,
                  const Palette& palette, uint16_t paletteOffset, uint16_t paletteSize)
 {
-    const auto count = static_cast<uint16_t>(frames.size());
     const uint32_t padded = (width * height + 3u) / 4u * 4u;
-    Bytes bytes;
-    put2(bytes, width);
-    put2(bytes, height);
-    put2(bytes, 0);
-    put2(bytes, count);
-    put1(bytes, 0);
-    put1(bytes, 0);
-    put2(bytes, paletteSize ? 0x1100 : 0x0100);
-    uint32_t offset = (count + 4u) * 4u + (paletteSize ? (paletteSize + 1u) * 4u : 0u);
-    for (uint16_t f = 0; f <= count; ++f, offset += padded)
-        put4(bytes, offset);
+    GraphicSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.flags = Graphic::RAW;
     if (paletteSize) {
-        put2(bytes, paletteOffset);
-        put2(bytes, paletteSize);
-        for (unsigned int i = paletteOffset; i < paletteOffset + paletteSize; ++i) {
-            put1(bytes, 0);
-            for (unsigned int channel = 0; channel < 3; ++channel)
-                put1(bytes, palette[4 * i + channel] / 4);
-        }
+        spec.flags |= Graphic::PALETTE;
+        spec.paletteOffset = paletteOffset;
+        for (unsigned int i = paletteOffset; i < paletteOffset + paletteSize; ++i)
+            spec.palette.push_back(
+                {0, uint8_t(palette[4 * i] / 4), uint8_t(palette[4 * i + 1] / 4), uint8_t(palette[4 * i + 2] / 4)});
     }
     for (const auto& frame : frames) {
-        bytes.insert(bytes.end(), frame.begin(), frame.end());
-        bytes.resize(bytes.size() + padded - frame.size(), 0);
+        Bytes bytes(frame.begin(), frame.end());
+        bytes.resize(padded, 0);
+        spec.frames.push_back(bytes);
     }
-    return bytes;
+    return graphicBytes(spec);
 }
 
 Bytes fontEntry(const std::array<uint16_t, 6>& heights, uint8_t width, uint8_t blank)
