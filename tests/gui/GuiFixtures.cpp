@@ -1,5 +1,6 @@
 #include "tests/gui/GuiFixtures.h"
 
+#include "tests/support/EntryBytes.h"
 #include "tests/support/GraphicFixtures.h"
 #include "tool/gui/MainWindow.h"
 
@@ -18,18 +19,13 @@ namespace tazek::Test {
 
 Bytes cursorEntry(uint8_t green)
 {
-    Bytes bytes;
-    for (unsigned int k = 0; k < 256; ++k) {
-        put1(bytes, 1);
-        put1(bytes, k % 64);
-        put1(bytes, green);
-        put1(bytes, 63 - k % 64);
+    Palette palette(Lbx::Content::Palette::BYTES);
+    for (unsigned int k = 0; k < Lbx::Content::Palette::COLOURS; ++k) {
+        palette[4 * k] = static_cast<uint8_t>(k % 64 * 4);
+        palette[4 * k + 1] = static_cast<uint8_t>(green * 4);
+        palette[4 * k + 2] = static_cast<uint8_t>((63 - k % 64) * 4);
     }
-    for (unsigned int image = 0; image < 20; ++image) {
-        for (unsigned int pixel = 0; pixel < 576; ++pixel)
-            put1(bytes, (pixel + image) % 256);
-    }
-    return bytes;
+    return cursorSet(palette, [](unsigned int image, unsigned int pixel) { return uint8_t((pixel + image) % 256); });
 }
 
 Bytes rawGraphic(uint16_t width, uint16_t height, uint16_t frames, uint8_t first, uint16_t partOffset,
@@ -57,11 +53,7 @@ Bytes rawGraphic(uint16_t width, uint16_t height, uint16_t frames, uint8_t first
 
 Bytes fontEntry()
 {
-    Bytes bytes(9116, 0);
-    bytes[0] = 25;
-    bytes[4] = 50;
-    std::fill(bytes.begin() + 114, bytes.begin() + 363, 8);
-    return bytes;
+    return fontEntry({0, 0, 0, 0, 0, 0}, 0, 0);
 }
 
 Bytes textEntry()

@@ -8,7 +8,7 @@ namespace tazek::Tool {
 namespace {
 
 // The parsers read the global command line from the first argument after the command.
-class ArgsTest : public ::testing::Test
+class Args : public ::testing::Test
 {
 protected:
     void command(std::vector<std::string> args, uint32_t cursor = 2, uint32_t option = 1)
@@ -30,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(ArgsTest, OutputPathIsTheLastArgumentAfterEitherOption)
+TEST_F(Args, outputPathIsTheLastArgumentAfterEitherOption)
 {
     for (const char* option : {"-o", "--out"}) {
         command({"tazek-tool", "-xb", option, "out dir/a.png"});
@@ -39,7 +39,7 @@ TEST_F(ArgsTest, OutputPathIsTheLastArgumentAfterEitherOption)
     }
 }
 
-TEST_F(ArgsTest, OutputPathFailuresNameWhatWasExpected)
+TEST_F(Args, outputPathFailuresNameWhatWasExpected)
 {
     struct Case
     {
@@ -72,7 +72,7 @@ TEST_F(ArgsTest, OutputPathFailuresNameWhatWasExpected)
     }
 }
 
-TEST_F(ArgsTest, SizeConsumesOnlyAnAcceptedNumber)
+TEST_F(Args, sizeConsumesOnlyAnAcceptedNumber)
 {
     command({"tazek-tool", "-i", "a.lbx", "4294967295", "7"}, 3);
     EXPECT_EQ(parseSize("index"), 4294967295u);
@@ -90,7 +90,7 @@ TEST_F(ArgsTest, SizeConsumesOnlyAnAcceptedNumber)
               "too few arguments for '-i', expected index for lbx file a.lbx");
 }
 
-TEST_F(ArgsTest, EndAcceptsOnlyAnExhaustedCommandLine)
+TEST_F(Args, endAcceptsOnlyAnExhaustedCommandLine)
 {
     command({"tazek-tool", "-i", "a.bin"}, 3);
     EXPECT_NO_THROW(parseEnd());
@@ -98,7 +98,7 @@ TEST_F(ArgsTest, EndAcceptsOnlyAnExhaustedCommandLine)
     EXPECT_EQ(failure(parseEnd), "too many arguments for '-i', expected 'a.bin' to be the last argument");
 }
 
-TEST_F(ArgsTest, ArchivePathIsRequiredBeforeAnyFileIsRead)
+TEST_F(Args, archivePathIsRequiredBeforeAnyFileIsRead)
 {
     command({"tazek-tool", "-xb"});
     EXPECT_EQ(failure(parseLbxContent), "too few arguments for '-xb', expected path to lbx file");
@@ -106,7 +106,7 @@ TEST_F(ArgsTest, ArchivePathIsRequiredBeforeAnyFileIsRead)
     EXPECT_EQ(failure(parseContent), "too few arguments for '-xb', expected path to binary content or lbx file");
 }
 
-TEST_F(ArgsTest, AnEmptyArgumentIsANonOption)
+TEST_F(Args, anEmptyArgumentIsANonOption)
 {
     command({"tazek-tool", "-xg", "", "-p", "x"});
     EXPECT_TRUE(nonOptionLeft());

@@ -45,7 +45,7 @@ FrameSet numberedFrames(uint32_t width, uint32_t height, uint32_t count)
     return frames;
 }
 
-TEST(ConvertTest, ColorIsHashAndSixCapitalHexDigitsWithoutAlpha)
+TEST(Convert, colorIsHashAndSixCapitalHexDigitsWithoutAlpha)
 {
     T::Palette palette = T::paletteOf({{0, 0, 0}, {255, 0, 16}});
     palette[7] = 12;
@@ -53,7 +53,7 @@ TEST(ConvertTest, ColorIsHashAndSixCapitalHexDigitsWithoutAlpha)
     EXPECT_EQ(pal2color(palette.data(), 1), "#FF0010");
 }
 
-TEST(ConvertTest, GimpTextHasHeaderAndOneAlignedLinePerColour)
+TEST(Convert, gimpTextHasHeaderAndOneAlignedLinePerColour)
 {
     T::Palette palette(1024, 0);
     palette[4] = 255;
@@ -67,7 +67,7 @@ TEST(ConvertTest, GimpTextHasHeaderAndOneAlignedLinePerColour)
     EXPECT_EQ(text, expected);
 }
 
-TEST(ConvertTest, GimpTextReadsBackAsTheSameOpaqueColours)
+TEST(Convert, gimpTextReadsBackAsTheSameOpaqueColours)
 {
     T::Palette palette = T::distinctPalette();
     for (int i = 0; i < 256; ++i)
@@ -81,7 +81,7 @@ TEST(ConvertTest, GimpTextReadsBackAsTheSameOpaqueColours)
     }
 }
 
-TEST(ConvertTest, GimpGrammarAcceptsWhatGimpWritesAndRejectsTheRest)
+TEST(Convert, gimpGrammarAcceptsWhatGimpWritesAndRejectsTheRest)
 {
     const std::vector<uint8_t> threeColours = T::paletteOf({{1, 2, 3}, {40, 50, 60}, {255, 254, 253}});
     struct Case
@@ -118,7 +118,7 @@ TEST(ConvertTest, GimpGrammarAcceptsWhatGimpWritesAndRejectsTheRest)
     }
 }
 
-TEST(ConvertTest, SheetGridAddsARowThenAColumnToTheSquare)
+TEST(Convert, sheetGridAddsARowThenAColumnToTheSquare)
 {
     struct Case
     {
@@ -140,7 +140,7 @@ TEST(ConvertTest, SheetGridAddsARowThenAColumnToTheSquare)
     }
 }
 
-TEST(ConvertTest, SheetPlacesFramesLeftToRightThenDownAndLeavesSpareCellsTransparent)
+TEST(Convert, sheetPlacesFramesLeftToRightThenDownAndLeavesSpareCellsTransparent)
 {
     FrameSet frames = numberedFrames(10, 10, 5);
     std::vector<uint8_t*> pointers = framePointers(frames);
@@ -157,7 +157,7 @@ TEST(ConvertTest, SheetPlacesFramesLeftToRightThenDownAndLeavesSpareCellsTranspa
     }
 }
 
-TEST(ConvertTest, SheetCutsBackIntoTheFramesItWasMadeOf)
+TEST(Convert, sheetCutsBackIntoTheFramesItWasMadeOf)
 {
     TempDir dir;
     FrameSet frames;
@@ -173,7 +173,7 @@ TEST(ConvertTest, SheetCutsBackIntoTheFramesItWasMadeOf)
         EXPECT_TRUE(std::equal(frames[k].get(), frames[k].get() + 24, cut[k].get())) << "frame " << k;
 }
 
-TEST(ConvertTest, SheetTooSmallForTheGridNamesBothSizes)
+TEST(Convert, sheetTooSmallForTheGridNamesBothSizes)
 {
     TempDir dir;
     T::writeImage(dir.file("s.png"), Image{96, 100, std::vector<uint8_t>(96 * 100 * 4)});
@@ -183,7 +183,7 @@ TEST(ConvertTest, SheetTooSmallForTheGridNamesBothSizes)
               "sprite cells have to be at least 1x1 pixels");
 }
 
-TEST(ConvertTest, ImagesOfAnyPixelFormatReadAsRgbaRowsWithoutPadding)
+TEST(Convert, imagesOfAnyPixelFormatReadAsRgbaRowsWithoutPadding)
 {
     TempDir dir;
     QImage gray(3, 2, QImage::Format_Grayscale8);
@@ -203,7 +203,7 @@ TEST(ConvertTest, ImagesOfAnyPixelFormatReadAsRgbaRowsWithoutPadding)
     }
 }
 
-TEST(ConvertTest, ImageFormatFollowsTheExtensionJpegIncluded)
+TEST(Convert, imageFormatFollowsTheExtensionJpegIncluded)
 {
     TempDir dir;
     std::vector<uint8_t> pixels(8 * 8 * 4, 255);
@@ -217,7 +217,7 @@ TEST(ConvertTest, ImageFormatFollowsTheExtensionJpegIncluded)
     EXPECT_EQ(width * height, 64u);
 }
 
-TEST(ConvertTest, FailedImageWriteLeavesNoFileAndKeepsAnOldOne)
+TEST(Convert, failedImageWriteLeavesNoFileAndKeepsAnOldOne)
 {
     TempDir dir;
     std::vector<uint8_t> pixels(4, 255);
@@ -232,7 +232,7 @@ TEST(ConvertTest, FailedImageWriteLeavesNoFileAndKeepsAnOldOne)
     EXPECT_EQ(T::readFile(dir.file("old.png")), T::text("old"));
 }
 
-TEST(ConvertTest, UnreadableImagesNameTheirPath)
+TEST(Convert, unreadableImagesNameTheirPath)
 {
     TempDir dir;
     T::writeFile(dir.file("text.png"), T::text("not a picture"));
@@ -244,7 +244,7 @@ TEST(ConvertTest, UnreadableImagesNameTheirPath)
               "could not read image '" + dir.file("text.png") + "' (Unsupported image format)");
 }
 
-TEST(ConvertTest, ImageListsNeedPathsOfOneSize)
+TEST(Convert, imageListsNeedPathsOfOneSize)
 {
     TempDir dir;
     T::writeImage(dir.file("a.png"), Image{2, 2, std::vector<uint8_t>(16, 255)});
@@ -262,7 +262,7 @@ TEST(ConvertTest, ImageListsNeedPathsOfOneSize)
     EXPECT_EQ(height, 2u);
 }
 
-TEST(ConvertTest, PaletteFilesAreGimpTextWithLineFeeds)
+TEST(Convert, paletteFilesAreGimpTextWithLineFeeds)
 {
     TempDir dir;
     T::Palette palette = T::distinctPalette();

@@ -30,10 +30,10 @@ std::vector<std::string> concat(std::vector<std::string> first, const std::vecto
     return first;
 }
 
-class CreateTest : public ::testing::Test
+class Create : public ::testing::Test
 {
 protected:
-    CreateTest()
+    Create()
     {
         writeFile(cursorPath, cursorSet(palette, cursorIndex));
         writeFile(gimpPath, text(gimpText({{8, 16, 24}, {200, 100, 0}, {0, 0, 252}})));
@@ -87,7 +87,7 @@ protected:
     const std::string picturePath = file("picture.png");
 };
 
-TEST_F(CreateTest, ArchiveHoldsEntriesAndFilesInTheOrderGiven)
+TEST_F(Create, archiveHoldsEntriesAndFilesInTheOrderGiven)
 {
     writeFile(file("a.lbx"), archive({text("zero"), text("one")}));
     writeFile(file("loose.bin"), text("loose"));
@@ -100,7 +100,7 @@ TEST_F(CreateTest, ArchiveHoldsEntriesAndFilesInTheOrderGiven)
     EXPECT_EQ(readFile(file("empty.lbx")), archive({}, true));
 }
 
-TEST_F(CreateTest, GraphicHeaderCarriesTheOptionWords)
+TEST_F(Create, graphicHeaderCarriesTheOptionWords)
 {
     struct Case
     {
@@ -128,7 +128,7 @@ TEST_F(CreateTest, GraphicHeaderCarriesTheOptionWords)
     }
 }
 
-TEST_F(CreateTest, CursorSetPadsMissingImagesWithTransparentOnes)
+TEST_F(Create, cursorSetPadsMissingImagesWithTransparentOnes)
 {
     writeFile(file("g.bin"), rawGraphic(24, 24, frames(24, 24, 3), palette, 0, 256));
     const auto result = tool({"-cc", cursorPath, "-g", file("g.bin"), "-o", file("c.bin")});
@@ -140,7 +140,7 @@ TEST_F(CreateTest, CursorSetPadsMissingImagesWithTransparentOnes)
               }));
 }
 
-TEST_F(CreateTest, CursorSheetExtractedAndCreatedAgainGivesTheSameBytes)
+TEST_F(Create, cursorSheetExtractedAndCreatedAgainGivesTheSameBytes)
 {
     ASSERT_EQ(tool({"-xc", cursorPath, "-o", file("sheet.png")}).status, 0);
     const auto result = tool({"-cc", cursorPath, "-s", file("sheet.png"), "20", "-o", file("again.bin")});
@@ -148,7 +148,7 @@ TEST_F(CreateTest, CursorSheetExtractedAndCreatedAgainGivesTheSameBytes)
     EXPECT_EQ(readFile(file("again.bin")), readFile(cursorPath));
 }
 
-TEST_F(CreateTest, GraphicExtractedAndCreatedAgainShowsTheSamePixels)
+TEST_F(Create, graphicExtractedAndCreatedAgainShowsTheSamePixels)
 {
     writeFile(file("g.bin"), rawGraphic(5, 4, frames(5, 4, 3), palette, 0, 256));
     const std::string source = file("g.bin");
@@ -172,7 +172,7 @@ TEST_F(CreateTest, GraphicExtractedAndCreatedAgainShowsTheSamePixels)
     EXPECT_EQ(readFile(file("fromGraphic.bin")), readFile(file("new.bin")));
 }
 
-TEST_F(CreateTest, DebugCreationRewritesAnEntryByteForByte)
+TEST_F(Create, debugCreationRewritesAnEntryByteForByte)
 {
     ASSERT_EQ(tool({"-cg", "none", "-p", cursorPath, "-i", picturePath, "-o", file("g.bin")}).status, 0);
     const auto result = tool({"-cd", file("g.bin"), "-o", file("copy.bin")});
@@ -181,7 +181,7 @@ TEST_F(CreateTest, DebugCreationRewritesAnEntryByteForByte)
     EXPECT_EQ(readFile(file("copy.bin")), readFile(file("g.bin")));
 }
 
-TEST_F(CreateTest, UserWithOnlyPicturesAndAGimpPaletteBuildsAnArchiveAndGetsThePicturesBack)
+TEST_F(Create, userWithOnlyPicturesAndAGimpPaletteBuildsAnArchiveAndGetsThePicturesBack)
 {
     // Colours the game can store exactly; index 0 stays unused, as it is transparent in cursors.
     const std::vector<Color> colors = {{0, 0, 0}, {252, 0, 0}, {0, 252, 0}, {0, 0, 252}, {128, 64, 32}};
@@ -215,7 +215,7 @@ TEST_F(CreateTest, UserWithOnlyPicturesAndAGimpPaletteBuildsAnArchiveAndGetsTheP
     EXPECT_EQ(readImage(file("arrow-again.png")).pixels, arrow.pixels);
 }
 
-TEST_F(CreateTest, FailuresNameTheirCauseAndWriteNothing)
+TEST_F(Create, failuresNameTheirCauseAndWriteNothing)
 {
     writeFile(file("big.bin"), rawGraphic(32, 32, frames(32, 32, 1), palette, 0, 256));
     writeImage(file("small.png"), Image{8, 4, std::vector<uint8_t>(8 * 4 * 4)});
@@ -294,7 +294,7 @@ TEST_F(CreateTest, FailuresNameTheirCauseAndWriteNothing)
     EXPECT_EQ(readFile(file("old.bin")), text("old"));
 }
 
-TEST_F(CreateTest, CursorSetHoldsAtMostTwentyImages)
+TEST_F(Create, cursorSetHoldsAtMostTwentyImages)
 {
     writeImage(file("c.png"), Image{24, 24, std::vector<uint8_t>(24 * 24 * 4)});
     const std::vector<std::string> images(21, file("c.png"));

@@ -49,7 +49,7 @@ std::unique_ptr<uint8_t[]> tablePalette(File::LBX_FILE file, unsigned int index)
     return palette;
 }
 
-TEST(DemoTest, EveryDemoGraphicIsDrawnWithPalettesTheTablesFindInTheDemo)
+TEST(Demo, everyDemoGraphicIsDrawnWithPalettesTheTablesFindInTheDemo)
 {
     if (!exists(demoDir()))
         GTEST_SKIP() << "the demo target has not been built";
@@ -72,7 +72,7 @@ TEST(DemoTest, EveryDemoGraphicIsDrawnWithPalettesTheTablesFindInTheDemo)
     }
 }
 
-TEST(DemoTest, DemoFontsHoldsCursorSetsWithDistinctPalettes)
+TEST(Demo, demoFontsHoldsCursorSetsWithDistinctPalettes)
 {
     if (!exists(demoDir()))
         GTEST_SKIP() << "the demo target has not been built";

@@ -97,7 +97,7 @@ const std::string HELP = "tazek-tool\tversion 20180527-dev\n"
                          "\t\tPrint version.\r\n"
                          "\r\n";
 
-TEST(Dispatcher, HelpPrintsEveryDocumentedCommandAndIgnoresWhatFollows)
+TEST(Dispatcher, helpPrintsEveryDocumentedCommandAndIgnoresWhatFollows)
 {
     ASSERT_EQ(HELP.size(), 2427u);
     for (const std::vector<std::string>& args :
@@ -109,19 +109,19 @@ TEST(Dispatcher, HelpPrintsEveryDocumentedCommandAndIgnoresWhatFollows)
     }
 }
 
-TEST(Dispatcher, HelpLeavesOutTheUndocumentedDebugCommand)
+TEST(Dispatcher, helpLeavesOutTheUndocumentedDebugCommand)
 {
     EXPECT_EQ(tool({"--help"}).out.find("create-debug"), std::string::npos);
 }
 
-TEST(Dispatcher, UndocumentedDebugCommandStillRuns)
+TEST(Dispatcher, undocumentedDebugCommandStillRuns)
 {
     const auto r = tool({"--create-debug"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.find("valid function parameter"), std::string::npos) << r.err;
 }
 
-TEST(Dispatcher, VersionIgnoresFurtherArguments)
+TEST(Dispatcher, versionIgnoresFurtherArguments)
 {
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"-v"}, {"--version"}, {"--version", "x", "-y"}}) {
@@ -132,7 +132,7 @@ TEST(Dispatcher, VersionIgnoresFurtherArguments)
     }
 }
 
-TEST(Dispatcher, AnythingButAnExactOptionIsAnInvalidFirstArgument)
+TEST(Dispatcher, anythingButAnExactOptionIsAnInvalidFirstArgument)
 {
     const std::string expected = "', expected valid function parameter, use --help for command line options\n";
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{

@@ -24,10 +24,10 @@ std::vector<std::vector<uint8_t>> graphicFrames(unsigned int count)
     return frames;
 }
 
-class ExtractTest : public ::testing::Test
+class Extract : public ::testing::Test
 {
 protected:
-    ExtractTest()
+    Extract()
     {
         writeFile(cursorPath, cursorSet(palette, cursorIndex));
         writeFile(graphicPath, rawGraphic(10, 10, graphicFrames(5), palette, 0, 256));
@@ -92,7 +92,7 @@ std::vector<uint8_t> graphicFrame(const Palette& palette, unsigned int frame)
     return pixels;
 }
 
-TEST_F(ExtractTest, BinaryExtractionWritesTheEntryBytesUnchanged)
+TEST_F(Extract, binaryExtractionWritesTheEntryBytesUnchanged)
 {
     const auto result = tool({"-xb", archivePath, "1", "-o", file("out.bin")});
     EXPECT_EQ(result.status, 0) << result.err;
@@ -100,14 +100,14 @@ TEST_F(ExtractTest, BinaryExtractionWritesTheEntryBytesUnchanged)
     EXPECT_EQ(readFile(file("out.bin")), cursorSet(palette, cursorIndex));
 }
 
-TEST_F(ExtractTest, BinaryExtractionReadsOnlyArchiveEntries)
+TEST_F(Extract, binaryExtractionReadsOnlyArchiveEntries)
 {
     EXPECT_NE(toolError({"-xb", cursorPath, "0", "-o", file("out.bin")}).find("is not a valid moo2 lbx file"),
               std::string::npos);
     EXPECT_FALSE(exists(file("out.bin")));
 }
 
-TEST_F(ExtractTest, CursorSetBecomesASheetOfTwentyCursorsFourPerRow)
+TEST_F(Extract, cursorSetBecomesASheetOfTwentyCursorsFourPerRow)
 {
     for (const std::vector<std::string>& source : {std::vector<std::string>{archivePath, "1"}, {cursorPath}}) {
         std::vector<std::string> args{"-xc"};
@@ -124,7 +124,7 @@ TEST_F(ExtractTest, CursorSetBecomesASheetOfTwentyCursorsFourPerRow)
     }
 }
 
-TEST_F(ExtractTest, CursorIndexGivesOneImageDrawnWithTheChosenPalette)
+TEST_F(Extract, cursorIndexGivesOneImageDrawnWithTheChosenPalette)
 {
     ASSERT_EQ(tool({"-xc", cursorPath, "19", "-o", file("c.png")}).status, 0);
     const Image own = readImage(file("c.png"));
@@ -135,7 +135,7 @@ TEST_F(ExtractTest, CursorIndexGivesOneImageDrawnWithTheChosenPalette)
     EXPECT_EQ(readImage(file("c.png")).pixels, cursorImage(gimpPalette, 2));
 }
 
-TEST_F(ExtractTest, GraphicBecomesASheetWithTransparentSpareCells)
+TEST_F(Extract, graphicBecomesASheetWithTransparentSpareCells)
 {
     const auto result = tool({"-xg", graphicPath, "-o", file("sheet.png")});
     ASSERT_EQ(result.status, 0) << result.err;
@@ -148,7 +148,7 @@ TEST_F(ExtractTest, GraphicBecomesASheetWithTransparentSpareCells)
     EXPECT_EQ(cell(sheet, 2, 5, 10, 10), std::vector<uint8_t>(400, 0));
 }
 
-TEST_F(ExtractTest, GraphicFrameIndexGivesOneFrameDrawnWithTheChosenPalette)
+TEST_F(Extract, graphicFrameIndexGivesOneFrameDrawnWithTheChosenPalette)
 {
     ASSERT_EQ(tool({"-xg", graphicPath, "4", "-o", file("f.jpg")}).status, 0);
     EXPECT_EQ(readImage(file("f.jpg")).width, 10u);
@@ -160,7 +160,7 @@ TEST_F(ExtractTest, GraphicFrameIndexGivesOneFrameDrawnWithTheChosenPalette)
               "invalid frame index '5' for graphic " + graphicPath);
 }
 
-TEST_F(ExtractTest, FontGlyphIsWrittenAtItsWidthAndTheFontsHeight)
+TEST_F(Extract, fontGlyphIsWrittenAtItsWidthAndTheFontsHeight)
 {
     ASSERT_EQ(tool({"-xf", fontPath, "1", "66", "-p", gimpPath, "-o", file("g.png")}).status, 0);
     const Image glyph = readImage(file("g.png"));
@@ -173,7 +173,7 @@ TEST_F(ExtractTest, FontGlyphIsWrittenAtItsWidthAndTheFontsHeight)
     EXPECT_FALSE(exists(file("blank.png")));
 }
 
-TEST_F(ExtractTest, PaletteOfACursorSetIsWrittenAsGimpText)
+TEST_F(Extract, paletteOfACursorSetIsWrittenAsGimpText)
 {
     const auto result = tool({"-xp", archivePath, "1", "-o", file("p.gpl")});
     ASSERT_EQ(result.status, 0) << result.err;
@@ -188,7 +188,7 @@ TEST_F(ExtractTest, PaletteOfACursorSetIsWrittenAsGimpText)
     EXPECT_EQ(std::count(gpl.begin(), gpl.end(), '\n'), 259);
 }
 
-TEST_F(ExtractTest, GimpPaletteOverlaidWithAGraphicsPalettePart)
+TEST_F(Extract, gimpPaletteOverlaidWithAGraphicsPalettePart)
 {
     ASSERT_EQ(tool({"-xp", gimpPath, archivePath, "2", "-o", file("p.gpl")}).status, 0);
     const Bytes written = readFile(file("p.gpl"));
@@ -211,7 +211,7 @@ TEST_F(ExtractTest, GimpPaletteOverlaidWithAGraphicsPalettePart)
     EXPECT_EQ(lines[3 + 18], "  0   0   0    (  0   0   0)    #000000");
 }
 
-TEST_F(ExtractTest, FailuresNameTheirCauseAndWriteNothing)
+TEST_F(Extract, failuresNameTheirCauseAndWriteNothing)
 {
     writeFile(file("old.png"), text("old"));
     writeFile(file("empty.bin"), rawGraphic(1, 1, {}, palette, 0, 4));

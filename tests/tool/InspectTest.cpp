@@ -50,7 +50,7 @@ protected:
     TempDir dir;
 };
 
-TEST_F(Inspect, ListOfAnEmptyArchiveHasOnlyTheHeaderAndAMinimalSeparator)
+TEST_F(Inspect, listOfAnEmptyArchiveHasOnlyTheHeaderAndAMinimalSeparator)
 {
     const std::string plain = file("plain.lbx", archive({}));
     const std::string tagged = file("tagged.lbx", archive({}, true));
@@ -60,7 +60,7 @@ TEST_F(Inspect, ListOfAnEmptyArchiveHasOnlyTheHeaderAndAMinimalSeparator)
     expectOutput(tool({"-l", plain, "size"}), "0\n");
 }
 
-TEST_F(Inspect, ListShowsEachEntryLineAndASeparatorAsWideAsTheLongest)
+TEST_F(Inspect, listShowsEachEntryLineAndASeparatorAsWideAsTheLongest)
 {
     const std::string path = file("two.lbx", archive({unknown(), leader()}, true));
     // The path appears as typed, not normalised.
@@ -73,7 +73,7 @@ TEST_F(Inspect, ListShowsEachEntryLineAndASeparatorAsWideAsTheLongest)
     expectOutput(tool({"-l", path, "size", "extra"}), "2\n");
 }
 
-TEST_F(Inspect, ListMarksTheTagOnlyWhereTheHeaderHasRoomForIt)
+TEST_F(Inspect, listMarksTheTagOnlyWhereTheHeaderHasRoomForIt)
 {
     struct Case
     {
@@ -105,14 +105,14 @@ TEST_F(Inspect, ListMarksTheTagOnlyWhereTheHeaderHasRoomForIt)
     }
 }
 
-TEST_F(Inspect, ListFailsOnADamagedArchiveEvenForTheCount)
+TEST_F(Inspect, listFailsOnADamagedArchiveEvenForTheCount)
 {
     const std::string path = file("short.lbx", Bytes(2047, 0));
     expectError(tool({"-l", path, "size"}), "'" + path + "' is not a valid moo2 lbx file (too small)");
     expectError(tool({"-l"}), "too few arguments for '-l', expected path to lbx file");
 }
 
-TEST_F(Inspect, InfoDescribesAnArchiveEntryOrALooseFile)
+TEST_F(Inspect, infoDescribesAnArchiveEntryOrALooseFile)
 {
     const std::string lbx = file("a.lbx", archive({unknown(), leader()}));
     expectOutput(tool({"-i", lbx, "1"}), " leader       3957    Leader\n");
@@ -120,7 +120,7 @@ TEST_F(Inspect, InfoDescribesAnArchiveEntryOrALooseFile)
     expectOutput(tool({"-i", file("wave.bin", wave(8))}), "  sound         52    \n");
 }
 
-TEST_F(Inspect, InfoReportsEachArgumentError)
+TEST_F(Inspect, infoReportsEachArgumentError)
 {
     const std::string lbx = file("a.lbx", archive({unknown()}));
     const std::string missing = dir.file("missing.lbx");
@@ -134,7 +134,7 @@ TEST_F(Inspect, InfoReportsEachArgumentError)
     expectError(tool({"-i", missing}), "could not open '" + missing + "'");
 }
 
-TEST_F(Inspect, TypeNamesAnArchiveAloneOrTheEntryItPointsTo)
+TEST_F(Inspect, typeNamesAnArchiveAloneOrTheEntryItPointsTo)
 {
     const std::string lbx = file("a.lbx", archive({unknown(), leader(), wave(4)}));
     const std::string loose = file("wave.bin", wave(4));
@@ -151,7 +151,7 @@ TEST_F(Inspect, TypeNamesAnArchiveAloneOrTheEntryItPointsTo)
     }
 }
 
-TEST_F(Inspect, TypeReportsMissingAndInvalidArguments)
+TEST_F(Inspect, typeReportsMissingAndInvalidArguments)
 {
     const std::string lbx = file("a.lbx", archive({unknown()}));
     const std::string missing = dir.file("missing");
@@ -161,7 +161,7 @@ TEST_F(Inspect, TypeReportsMissingAndInvalidArguments)
     expectError(tool({"-t", missing, "0"}), "could not open '" + missing + "'");
 }
 
-TEST_F(Inspect, MagicGraphicAcceptsAnythingAndPrintsNothing)
+TEST_F(Inspect, magicGraphicAcceptsAnythingAndPrintsNothing)
 {
     expectOutput(tool({"-mg"}), "");
     expectOutput(tool({"--magic-graphic", "FONTS.LBX", "1", "-x"}), "");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/EntryBytes.h"
 #include "tests/support/Fixtures.h"
 
 #include <array>
@@ -14,22 +15,10 @@ namespace tazek::Test {
 using Palette = std::vector<uint8_t>;
 using Color = std::array<uint8_t, 3>;
 
-// 256 different opaque colours that the game can store exactly (every channel a multiple of 4).
-Palette distinctPalette();
-// A palette holding `colors` from index 0, opaque; the other entries are zero bytes.
-Palette paletteOf(const std::vector<Color>& colors);
-// The RGBA pixel of palette index `index`, as the decoders draw it.
-std::array<uint8_t, 4> pixel(const Palette& palette, uint8_t index);
-
-// A cursor set storing `palette`; pixel k of image i holds the index `index(i, k)`.
-Bytes cursorSet(const Palette& palette, const std::function<uint8_t(unsigned int, unsigned int)>& index);
 // A graphic of raw frames (one palette index per pixel) with the palette part of `palette` from
 // `paletteOffset` on when `paletteSize` is not 0.
 Bytes rawGraphic(uint16_t width, uint16_t height, const std::vector<std::vector<uint8_t>>& frames,
                  const Palette& palette = {}, uint16_t paletteOffset = 0, uint16_t paletteSize = 0);
-// A font entry without glyph data; font f has heights[f] and every character the width `width`,
-// but character `blank` of every font has none.
-Bytes fontEntry(const std::array<uint16_t, 6>& heights, uint8_t width, uint8_t blank);
 // A GIMP palette file of `colors`.
 std::string gimpText(const std::vector<Color>& colors);
 
