@@ -7,7 +7,7 @@
 #include "lbx/Graphic.h"
 #include "lbx/Write.h"
 #include "tool/Convert.h"
-#include "tool/gui/PaletteFrame.h"
+#include "tool/Palettes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -127,7 +127,7 @@ uint64_t pixels(const Content* entry)
 std::unique_ptr<uint8_t[]> paletteOf(const Entry& e)
 {
     return std::unique_ptr<uint8_t[]>(
-        tazek::Tool::Gui::PaletteFrame::initialPalette(installation().table.data(), File::LBX_FILE(e.file), e.index));
+        tazek::Tool::Palettes(installation().table.data()).initialPalette(File::LBX_FILE(e.file), e.index));
 }
 
 long pageFaults()

@@ -4,7 +4,7 @@
 #include "lbx/Graphic.h"
 #include "lbx/Magic.h"
 #include "tests/support/Fixtures.h"
-#include "tool/gui/PaletteFrame.h"
+#include "tool/Palettes.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +97,7 @@ TEST_F(Generator, DrawsEveryGraphicWithThePaletteSourcesThatTheTablesName)
         if (!based && !overlaid) {
             EXPECT_TRUE(graphic->hasPalette());
         }
-        std::unique_ptr<uint8_t[]> palette(tazek::Tool::Gui::PaletteFrame::initialPalette(table.data(), file, index));
+        std::unique_ptr<uint8_t[]> palette(tazek::Tool::Palettes(table.data()).initialPalette(file, index));
         graphic->setPalette(palette.get());
         EXPECT_NO_THROW(graphic->pixarray());
         graphic->setPalette(nullptr);

@@ -1,6 +1,6 @@
 #include "tool/gui/LbxWorker.h"
 
-#include <QDir>
+#include "tool/Palettes.h"
 
 #include <stdexcept>
 
@@ -19,7 +19,7 @@ LbxWorker::LbxWorker(std::string path) : path_(std::move(path)) {}
 
 std::string LbxWorker::archivePath(const std::string& directory, File::LBX_FILE file)
 {
-    return directory + QDir::separator().toLatin1() + File::LBX_FILE_NAME(file) + ".LBX";
+    return Palettes::archivePath(directory, file);
 }
 
 void LbxWorker::run()

@@ -3,6 +3,7 @@
 #include "lbx/Graphic.h"
 #include "tool/Convert.h"
 #include "tool/Dispatcher.h"
+#include "tool/Palettes.h"
 #include "tool/gui/ContentFrame.h"
 #include "tool/gui/CursorFrame.h"
 #include "tool/gui/GraphicFrame.h"
@@ -533,7 +534,7 @@ void MainWindow::onUnpack()
 void MainWindow::unpack(File::LBX_FILE file, unsigned int index, const std::string& path)
 {
     Content::Graphic* graphic = files_[file]->at(index)->graphic();
-    std::unique_ptr<uint8_t[]> palette(PaletteFrame::initialPalette(files_.get(), file, index));
+    std::unique_ptr<uint8_t[]> palette(Palettes(files_.get()).initialPalette(file, index));
     graphic->setPalette(palette.get());
     // The graphic must not keep the palette freed below.
     struct Release

@@ -3,7 +3,6 @@
 #include "config/Helpers.h"
 #include "lbx/Cursor.h"
 #include "lbx/Graphic.h"
-#include "lbx/Magic.h"
 #include "lbx/Palette.h"
 #include "tool/Convert.h"
 
@@ -15,7 +14,6 @@
 #include <QPushButton>
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 namespace tazek::Tool::Gui {
@@ -25,71 +23,11 @@ using Lbx::File;
 
 namespace {
 
-constexpr unsigned int COLOURS = 256;
+constexpr unsigned int COLOURS = Content::Palette::COLOURS;
 
 std::string sourceText(File::LBX_FILE file, unsigned int index)
 {
     return File::LBX_FILE_NAME(file) + " " + std::to_string(index);
-}
-
-bool isSource(const Content* entry, Content::TYPE type)
-{
-    return entry->type() == type && (type == Content::CURSOR || entry->graphic()->hasPalette());
-}
-
-// The entry that a choice text names, when it is loaded and can give a palette of `type`.
-Content* sourceEntry(File** files, const std::string& text, Content::TYPE type)
-{
-    File::LBX_FILE file;
-    unsigned int index;
-    PaletteFrame::parseLbxText(text, &file, &index);
-    if (file >= File::LBX_UNKNOWN || !files[file] || index >= files[file]->size())
-        return nullptr;
-    Content* entry = files[file]->at(index);
-    return isSource(entry, type) ? entry : nullptr;
-}
-
-Content* requireSource(File** files, const std::string& text, Content::TYPE type)
-{
-    if (Content* entry = sourceEntry(files, text, type))
-        return entry;
-    throw std::runtime_error("no " + Content::typeStr(type) + " palette in '" + text + "'");
-}
-
-// The source of `type` that the palette tables name, as a choice text; empty when there is none
-// at hand.
-std::string tableSource(File** files, File::LBX_FILE file, unsigned int index, Content::TYPE type)
-{
-    using Table = bool (*)(File::LBX_FILE, unsigned int, File::LBX_FILE*, unsigned int*);
-    const Table table = type == Content::CURSOR ? Table(Lbx::Magic::palInt) : Table(Lbx::Magic::palExt);
-    File::LBX_FILE source;
-    unsigned int entry;
-    if (!table(file, index, &source, &entry))
-        return "";
-    const std::string text = sourceText(source, entry);
-    return sourceEntry(files, text, type) ? text : "";
-}
-
-// The base palette of `cursor` with the palette part of `graphic` over it. Without either, a
-// grey ramp with the palette part of `own` (the graphic on display), so it still shows.
-uint8_t* mixPalette(Content::Cursor* cursor, Content::Graphic* graphic, Content::Graphic* own)
-{
-    if (cursor) {
-        std::unique_ptr<uint8_t[]> palette(cursor->paletteCopy());
-        if (graphic)
-            graphic->palette(palette.get());
-        return palette.release();
-    }
-    if (graphic)
-        return graphic->paletteCopy();
-    std::unique_ptr<uint8_t[]> palette(new uint8_t[COLOURS * 4]);
-    for (unsigned int k = 0; k < COLOURS; ++k) {
-        std::memset(&palette[k * 4], static_cast<int>(k), 3);
-        palette[k * 4 + 3] = 255;
-    }
-    if (own && own->hasPalette())
-        own->palette(palette.get());
-    return palette.release();
 }
 
 Content::Graphic* graphicOf(Content* entry)
@@ -99,8 +37,6 @@ Content::Graphic* graphicOf(Content* entry)
 
 void select(QComboBox* choice, QCheckBox* check, const std::string& text)
 {
-    if (text.empty())
-        return;
     check->setChecked(true);
     choice->setCurrentIndex(std::max(0, choice->findText(QString::fromStdString(text))));
 }
@@ -109,7 +45,7 @@ void select(QComboBox* choice, QCheckBox* check, const std::string& text)
 
 PaletteFrame::PaletteFrame(File** files, File::LBX_FILE file, unsigned int index)
     : ContentFrame(files, file, index),
-      askColor([this](const QColor& initial) { return QColorDialog::getColor(initial, this); })
+      askColor([this](const QColor& initial) { return QColorDialog::getColor(initial, this); }), palettes_(files)
 {
     if (content_->type() != Content::GRAPHIC && content_->type() != Content::CURSOR)
         throw std::runtime_error("unhandled type for palette frame");
@@ -162,13 +98,14 @@ void PaletteFrame::parseLbxText(std::string text, File::LBX_FILE* file, unsigned
     *file = blank == std::string::npos ? File::LBX_UNKNOWN : File::LBX_ENUM(text.substr(0, blank));
 }
 
-uint8_t* PaletteFrame::initialPalette(File** files, File::LBX_FILE file, unsigned int index)
+Content* PaletteFrame::requireSource(const std::string& text, Content::TYPE type)
 {
-    const std::string cursor = tableSource(files, file, index, Content::CURSOR);
-    const std::string graphic = tableSource(files, file, index, Content::GRAPHIC);
-    return mixPalette(cursor.empty() ? nullptr : requireSource(files, cursor, Content::CURSOR)->cursor(),
-                      graphic.empty() ? nullptr : requireSource(files, graphic, Content::GRAPHIC)->graphic(),
-                      graphicOf(archive(files, file)->at(index)));
+    File::LBX_FILE file;
+    unsigned int index;
+    parseLbxText(text, &file, &index);
+    if (Content* entry = palettes_.source(file, index, type))
+        return entry;
+    throw std::runtime_error("no " + Content::typeStr(type) + " palette in '" + text + "'");
 }
 
 QGroupBox* PaletteFrame::buildColourGrid()
@@ -195,9 +132,9 @@ void PaletteFrame::fillChoices()
         for (unsigned int i = 0; i < files_[f]->size(); ++i) {
             const Content* entry = files_[f]->at(i);
             const QString text = QString::fromStdString(sourceText(File::LBX_FILE(f), i));
-            if (isSource(entry, Content::CURSOR))
+            if (Palettes::isSource(entry, Content::CURSOR))
                 cursorChoice_->addItem(text);
-            else if (isSource(entry, Content::GRAPHIC))
+            else if (Palettes::isSource(entry, Content::GRAPHIC))
                 graphicChoice_->addItem(text);
         }
     }
@@ -211,8 +148,13 @@ void PaletteFrame::selectInitialSources()
         select(cursorChoice_, cursorCheck_, sourceText(file_, index_));
         return;
     }
-    select(cursorChoice_, cursorCheck_, tableSource(files_, file_, index_, Content::CURSOR));
-    select(graphicChoice_, graphicCheck_, tableSource(files_, file_, index_, Content::GRAPHIC));
+    for (const Content::TYPE type : {Content::CURSOR, Content::GRAPHIC}) {
+        File::LBX_FILE file;
+        unsigned int index;
+        if (palettes_.tableSource(file_, index_, type, &file, &index))
+            select(type == Content::CURSOR ? cursorChoice_ : graphicChoice_,
+                   type == Content::CURSOR ? cursorCheck_ : graphicCheck_, sourceText(file, index));
+    }
 }
 
 void PaletteFrame::onChecked()
@@ -248,16 +190,16 @@ void PaletteFrame::updatePalette()
     Content::Graphic* graphic = nullptr;
     if (cursorCheck_->isChecked()) {
         const std::string text = cursorChoice_->currentText().toStdString();
-        cursor = requireSource(files_, text, Content::CURSOR)->cursor();
+        cursor = requireSource(text, Content::CURSOR)->cursor();
         parseLbxText(text, &cursorFile_, &cursorIndex_);
     }
     if (graphicCheck_->isChecked()) {
         const std::string text = graphicChoice_->currentText().toStdString();
-        graphic = requireSource(files_, text, Content::GRAPHIC)->graphic();
+        graphic = requireSource(text, Content::GRAPHIC)->graphic();
         parseLbxText(text, &graphicFile_, &graphicIndex_);
     }
     // The old buffer stays until the new one exists: the frames on display still draw with it.
-    std::unique_ptr<uint8_t[]> palette(mixPalette(cursor, graphic, graphicOf(content_)));
+    std::unique_ptr<uint8_t[]> palette(Palettes::mix(cursor, graphic, graphicOf(content_)));
     cursor_ = cursor;
     graphic_ = graphic;
     palette_ = std::move(palette);

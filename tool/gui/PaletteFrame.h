@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lbx/Content.h"
+#include "tool/Palettes.h"
 #include "tool/gui/ContentFrame.h"
 
 #include <QColor>
@@ -35,9 +36,6 @@ public:
     // Splits a choice such as "FONTS 2" into archive and entry index.
     static void parseLbxText(std::string text, Lbx::File::LBX_FILE* file, unsigned int* index);
 
-    // The palette the chooser starts with for entry `index` of archive `file`, from new[].
-    static uint8_t* initialPalette(Lbx::File** files, Lbx::File::LBX_FILE file, unsigned int index);
-
     QPushButton* colourButton(unsigned int k) const { return buttons_[k]; }
     QCheckBox* cursorCheck() const { return cursorCheck_; }
     QComboBox* cursorChoice() const { return cursorChoice_; }
@@ -56,6 +54,8 @@ public slots:
     void onChange();
 
 private:
+    // The entry that a choice text names; throws unless it can give a palette of `type`.
+    Lbx::Content* requireSource(const std::string& text, Lbx::Content::TYPE type);
     QGroupBox* buildColourGrid();
     void fillChoices();
     void selectInitialSources();
@@ -66,6 +66,7 @@ private:
     bool inGraphicPart(unsigned int k) const;
     void edit(unsigned int k, const QColor& colour);
 
+    Palettes palettes_;
     std::vector<QPushButton*> buttons_;
     QCheckBox* cursorCheck_ = nullptr;
     QComboBox* cursorChoice_ = nullptr;
