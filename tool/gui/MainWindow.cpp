@@ -5,10 +5,7 @@
 #include "tool/Dispatcher.h"
 #include "tool/Palettes.h"
 #include "tool/gui/ContentFrame.h"
-#include "tool/gui/CursorFrame.h"
-#include "tool/gui/GraphicFrame.h"
-#include "tool/gui/PaletteFrame.h"
-#include "tool/gui/SoundFrame.h"
+#include "tool/gui/EntryKinds.h"
 #include "tool/gui/StatusBar.h"
 
 #include <QActionGroup>
@@ -28,8 +25,10 @@
 #include <QTextEdit>
 #include <QTreeView>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 // The icons live in a static library, whose resources are not registered by themselves.
 static void initResources()
@@ -44,11 +43,6 @@ using Lbx::File;
 
 namespace {
 
-constexpr unsigned int ICON_TAGGED = 10;
-constexpr unsigned int ICON_UNTOUCHED = 11;
-// No type: the filters that pass all, modified or palette never compare it.
-constexpr auto NO_TYPE = Content::TYPE(10);
-
 QString html(const std::string& text)
 {
     return QString::fromStdString(text).toHtmlEscaped();
@@ -61,14 +55,15 @@ QStandardItem* item(const QString& text)
     return item;
 }
 
-bool isShown(const Content* entry, Content::TYPE type, bool all, bool modified, bool palette)
+bool hasPalette(const Content* entry)
 {
-    if (all || modified)
-        return true;
-    if (palette)
-        return entry->type() == Content::CURSOR ||
-               (entry->type() == Content::GRAPHIC && entry->graphic()->hasPalette());
-    return entry->type() == type;
+    return entry->type() == Content::CURSOR || (entry->type() == Content::GRAPHIC && entry->graphic()->hasPalette());
+}
+
+// Menu texts in the order of the alphabet, as a reader sees them (without their '&').
+bool alphabetical(const char* a, const char* b)
+{
+    return QString(a).remove('&') < QString(b).remove('&');
 }
 
 } // namespace
@@ -84,10 +79,10 @@ MainWindow::MainWindow(std::string path, std::string help)
       help_(std::move(help))
 {
     initResources();
-    for (unsigned int t = 0; t < 10; ++t)
-        icons_[t] = QIcon(QString::fromStdString(":images/tool-" + Content::typeStr(Content::TYPE(t)) + ".png"));
-    icons_[ICON_TAGGED] = QIcon(":images/tool-lbx_changed.png");
-    icons_[ICON_UNTOUCHED] = QIcon(":images/tool-lbx_orig.png");
+    for (const EntryKinds::Kind& kind : EntryKinds::all())
+        icons_[kind.type] = QIcon(kind.icon);
+    taggedIcon_ = QIcon(":images/tool-lbx_changed.png");
+    untouchedIcon_ = QIcon(":images/tool-lbx_orig.png");
 
     setWindowIcon(QIcon(":images/tool.png"));
     setWindowTitle("tazek-tool");
@@ -139,7 +134,8 @@ void MainWindow::clear()
     files_.reset();
 }
 
-QAction* MainWindow::addAction(QMenu* menu, const char* text, const char* tip, void (MainWindow::*slot)())
+template <class Slot>
+QAction* MainWindow::addAction(QMenu* menu, const char* text, const char* tip, Slot slot)
 {
     QAction* action = menu->addAction(text);
     action->setStatusTip(tip);
@@ -157,29 +153,7 @@ void MainWindow::buildMenus()
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
-    QMenu* view = menuBar()->addMenu("&View");
-    auto* group = new QActionGroup(this);
-    const auto filter = [this, view, group](const char* text, const char* tip, void (MainWindow::*slot)()) {
-        QAction* action = addAction(view, text, tip, slot);
-        action->setCheckable(true);
-        group->addAction(action);
-        return action;
-    };
-    allAction_ = filter("&All", "show all files", &MainWindow::viewAll);
-    filter("&Modified", "only show modified game files", &MainWindow::viewModified);
-    view->addSeparator();
-    filter("A&bility Cost", "only show ability costs", &MainWindow::viewAbcost);
-    filter("&Cursor", "only show cursors", &MainWindow::viewCursor);
-    filter("&Empty", "only show empty files", &MainWindow::viewEmpty)->setVisible(false);
-    filter("&Font", "only show fonts", &MainWindow::viewFont);
-    filter("&Graphic", "only show graphics", &MainWindow::viewGraphic);
-    filter("&Leader", "only show leaders", &MainWindow::viewLeader);
-    filter("&Palette", "only show files containing palettes", &MainWindow::viewPalette);
-    filter("&Race", "only show races", &MainWindow::viewRace);
-    filter("&Sound", "only show sounds", &MainWindow::viewSound);
-    filter("&Text", "only show texts", &MainWindow::viewText);
-    filter("&Unknown", "only show unknown files", &MainWindow::viewUnknown)->setVisible(false);
-    allAction_->setChecked(true);
+    buildViewMenu();
 
     QMenu* help = menuBar()->addMenu("&Help");
     addAction(help, "&About", "show information about tazek-tool", &MainWindow::about);
@@ -187,77 +161,63 @@ void MainWindow::buildMenus()
     addAction(help, "&CLI Help", "show command line help", &MainWindow::helpCli)->setVisible(false);
 }
 
+// All and Modified lead; the palette filter and one filter per kind of entry follow in the order
+// of the alphabet.
+void MainWindow::buildViewMenu()
+{
+    QMenu* menu = menuBar()->addMenu("&View");
+    auto* group = new QActionGroup(this);
+    const auto filter = [this, menu, group](const char* text, const char* tip, bool listed, auto slot) {
+        QAction* action = addAction(menu, text, tip, slot);
+        action->setCheckable(true);
+        action->setVisible(listed);
+        group->addAction(action);
+        return action;
+    };
+    allAction_ = filter("&All", "show all files", true, &MainWindow::viewAll);
+    filter("&Modified", "only show modified game files", true, &MainWindow::viewModified);
+    menu->addSeparator();
+
+    struct Filter
+    {
+        const char* text;
+        const char* tip;
+        bool listed;
+        std::function<void()> show;
+    };
+    std::vector<Filter> filters{{"&Palette", "only show files containing palettes", true, [this] { viewPalette(); }}};
+    for (const EntryKinds::Kind& kind : EntryKinds::all()) {
+        const Content::TYPE type = kind.type;
+        filters.push_back({kind.filter, kind.tip, kind.listed, [this, type] { view(type); }});
+    }
+    std::stable_sort(filters.begin(), filters.end(),
+                     [](const Filter& a, const Filter& b) { return alphabetical(a.text, b.text); });
+    for (const Filter& f : filters)
+        filter(f.text, f.tip, f.listed, f.show);
+    allAction_->setChecked(true);
+}
+
 void MainWindow::viewAll()
 {
-    view(NO_TYPE, true, false, false);
+    view([](const Content*) { return true; }, false, "");
 }
 
 void MainWindow::viewModified()
 {
-    view(NO_TYPE, false, true, false);
+    view([](const Content*) { return true; }, true, "modified");
 }
 
 void MainWindow::viewPalette()
 {
-    view(NO_TYPE, false, false, true);
-}
-
-void MainWindow::viewAbcost()
-{
-    view(Content::ABCOST);
-}
-
-void MainWindow::viewCursor()
-{
-    view(Content::CURSOR);
-}
-
-void MainWindow::viewEmpty()
-{
-    view(Content::EMPTY);
-}
-
-void MainWindow::viewFont()
-{
-    view(Content::FONT);
-}
-
-void MainWindow::viewGraphic()
-{
-    view(Content::GRAPHIC);
-}
-
-void MainWindow::viewLeader()
-{
-    view(Content::LEADER);
-}
-
-void MainWindow::viewRace()
-{
-    view(Content::RACE);
-}
-
-void MainWindow::viewSound()
-{
-    view(Content::SOUND);
-}
-
-void MainWindow::viewText()
-{
-    view(Content::TEXT);
-}
-
-void MainWindow::viewUnknown()
-{
-    view(Content::UNKNOWN);
+    view(hasPalette, false, "palette");
 }
 
 void MainWindow::view(Content::TYPE type)
 {
-    view(type, false, false, false);
+    view([type](const Content* entry) { return entry->type() == type; }, false, Content::typeStr(type));
 }
 
-void MainWindow::view(Content::TYPE type, bool all, bool modified, bool palette)
+void MainWindow::view(const std::function<bool(const Content*)>& shown, bool modifiedOnly, const std::string& label)
 {
     if (!files_)
         return;
@@ -267,13 +227,13 @@ void MainWindow::view(Content::TYPE type, bool all, bool modified, bool palette)
     model->setHorizontalHeaderLabels({"Files"});
     for (unsigned int i = 0; i < File::LBX_UNKNOWN; ++i) {
         const File* archive = files_[i];
-        if (!archive || (modified && !archive->tagged()))
+        if (!archive || (modifiedOnly && !archive->tagged()))
             continue;
         auto* node = item(QString::fromStdString(File::LBX_FILE_NAME(File::LBX_FILE(i))));
-        node->setIcon(icons_[archive->tagged() ? ICON_TAGGED : ICON_UNTOUCHED]);
+        node->setIcon(archive->tagged() ? taggedIcon_ : untouchedIcon_);
         for (unsigned int j = 0; j < archive->size(); ++j) {
             const Content* entry = files_[i]->at(j);
-            if (!isShown(entry, type, all, modified, palette))
+            if (!shown(entry))
                 continue;
             auto* child = item(QString::number(j));
             child->setIcon(icons_[entry->type()]);
@@ -286,8 +246,8 @@ void MainWindow::view(Content::TYPE type, bool all, bool modified, bool palette)
     }
 
     std::string text = path_;
-    if (!all)
-        text += " (" + (modified ? "modified" : palette ? "palette" : Content::typeStr(type)) + " files)";
+    if (!label.empty())
+        text += " (" + label + " files)";
     statusBar_->setText(text);
 
     QAbstractItemModel* previous = tree_->model();
@@ -460,44 +420,13 @@ void MainWindow::contentSelected(File::LBX_FILE file, unsigned int index)
 {
     try {
         const Content* entry = ContentFrame::archive(files_.get(), file)->at(index);
-        switch (entry->type()) {
-        case Content::ABCOST:
-            setGridLabel("not implemented", "Sorry, ability costs are not implemented yet.");
-            break;
-        case Content::CURSOR:
+        const EntryKinds::Kind& kind = EntryKinds::of(entry->type());
+        if (kind.frame) {
             clearGrid();
-            grid_->addWidget(new CursorFrame(files_.get(), file, index));
-            break;
-        case Content::EMPTY:
-            setGridLabel("empty file",
-                         std::string("For some reason empty files are used as placeholders.") +
-                             (entry->size() == 22 ? "<br><br><i>\"I like both - cats and dogs.\"</i>" : ""));
-            break;
-        case Content::FONT:
-            setGridLabel("not implemented", "Sorry, fonts are not implemented yet.");
-            break;
-        case Content::GRAPHIC:
-            clearGrid();
-            grid_->addWidget(new GraphicFrame(files_.get(), file, index));
-            break;
-        case Content::LEADER:
-            setGridLabel("not implemented", "Sorry, leaders are not implemented yet.");
-            break;
-        case Content::RACE:
-            setGridLabel("not implemented", "Sorry, races are not implemented yet.");
-            break;
-        case Content::SOUND:
-            clearGrid();
-            grid_->addWidget(new SoundFrame(files_.get(), file, index));
-            break;
-        case Content::TEXT:
-            setGridLabel("not implemented", "Sorry, texts are not implemented yet.");
-            break;
-        case Content::UNKNOWN:
-            setGridLabel("unknown file", "<i>\"The deaf will always think the dancers are crazy.\"</i>");
-            break;
-        default:
-            throw std::runtime_error("unhandled content");
+            grid_->addWidget(kind.frame(files_.get(), file, index));
+        } else {
+            const EntryKinds::Note note = kind.note(*entry);
+            setGridLabel(note.title, note.text);
         }
     } catch (const std::exception& e) {
         showError("Error", "Error: " + QString::fromStdString(e.what()));

@@ -8,8 +8,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include <array>
 #include <functional>
+#include <map>
 #include <string>
 
 class QAction;
@@ -36,18 +36,7 @@ public:
     void viewAll();
     void viewModified();
     void viewPalette();
-    void viewAbcost();
-    void viewCursor();
-    void viewEmpty();
-    void viewFont();
-    void viewGraphic();
-    void viewLeader();
-    void viewRace();
-    void viewSound();
-    void viewText();
-    void viewUnknown();
     void view(Lbx::Content::TYPE type);
-    void view(Lbx::Content::TYPE type, bool all, bool modified, bool palette);
 
     void about();
     void helpCli();
@@ -83,7 +72,12 @@ public slots:
 
 private:
     void buildMenus();
-    QAction* addAction(QMenu* menu, const char* text, const char* tip, void (MainWindow::*slot)());
+    template <class Slot>
+    QAction* addAction(QMenu* menu, const char* text, const char* tip, Slot slot);
+    void buildViewMenu();
+    // Lists the entries that `shown` passes, of every archive or only the modified ones; `label`
+    // names the filter in the status bar, empty for all.
+    void view(const std::function<bool(const Lbx::Content*)>& shown, bool modifiedOnly, const std::string& label);
     void showArchive(Lbx::File::LBX_FILE file);
     void unpack(Lbx::File::LBX_FILE file, unsigned int index, const std::string& path);
 
@@ -94,8 +88,9 @@ private:
     std::string path_;
     std::string help_;
     FileTable files_;
-    // One per entry type, then the tagged and the untouched archive.
-    std::array<QIcon, 12> icons_;
+    std::map<Lbx::Content::TYPE, QIcon> icons_;
+    QIcon taggedIcon_;
+    QIcon untouchedIcon_;
     QPointer<LbxWorker> worker_;
 };
 
