@@ -1,16 +1,13 @@
 #pragma once
 
-#include "tool/gui/ContentFrame.h"
+#include "tool/gui/PalettedFrame.h"
 
 #include <cstdint>
 
 namespace tazek::Tool::Gui {
 
-class ImageFrame;
-class PaletteFrame;
-
 // A cursor set: its 20 images in an image frame beside its palette chooser.
-class CursorFrame : public ContentFrame
+class CursorFrame : public PalettedFrame
 {
     Q_OBJECT
 
@@ -18,16 +15,8 @@ public:
     // Throws when the entry is no cursor set or its first rendering fails.
     CursorFrame(Lbx::File** files, Lbx::File::LBX_FILE file, unsigned int index);
 
-    void onPalette(uint8_t* palette);
-
-    ImageFrame* imageFrame() const { return image_; }
-    PaletteFrame* paletteFrame() const { return chooser_; }
-
-private:
-    void render(uint8_t* palette);
-
-    ImageFrame* image_ = nullptr;
-    PaletteFrame* chooser_ = nullptr;
+protected:
+    void render(uint8_t* palette) override;
 };
 
 } // namespace tazek::Tool::Gui

@@ -9,9 +9,6 @@
 #include <QGroupBox>
 #include <QLabel>
 
-#include <memory>
-#include <stdexcept>
-
 namespace tazek::Tool::Gui {
 
 using Lbx::Content;
@@ -29,16 +26,10 @@ QCheckBox* flagBox(const Content::Graphic* graphic, Content::Graphic::FLAG flag)
 
 } // namespace
 
-GraphicFrame::GraphicFrame(File** files, File::LBX_FILE file, unsigned int index) : ContentFrame(files, file, index)
+GraphicFrame::GraphicFrame(File** files, File::LBX_FILE file, unsigned int index)
+    : PalettedFrame(files, file, index, Content::GRAPHIC)
 {
     Content::Graphic* graphic = content_->graphic();
-    // Both have no parent until the layout adopts them.
-    auto image = std::make_unique<ImageFrame>();
-    auto chooser = std::make_unique<PaletteFrame>(files, file, index);
-    image_ = image.get();
-    chooser_ = chooser.get();
-    image_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    connect(chooser_, &PaletteFrame::paletteChanged, this, &GraphicFrame::onPalette);
 
     clear_ = flagBox(graphic, Content::Graphic::CLEAR);
     loop_ = flagBox(graphic, Content::Graphic::LOOP);
@@ -66,26 +57,17 @@ GraphicFrame::GraphicFrame(File** files, File::LBX_FILE file, unsigned int index
     value(11, "Shadows:", shadows_);
 
     auto* layout = new QGridLayout(this);
-    layout->addWidget(image.release(), 0, 0, 2, 1);
-    layout->addWidget(chooser.release(), 0, 1);
+    layout->addWidget(imageFrame(), 0, 0, 2, 1);
+    layout->addWidget(paletteFrame(), 0, 1);
     layout->addWidget(preferences, 1, 1);
-    render(chooser_->getPalette());
-}
-
-void GraphicFrame::onPalette(uint8_t* palette)
-{
-    try {
-        render(palette);
-    } catch (const std::exception& e) {
-        showError("Error", "Error: " + QString::fromStdString(e.what()));
-    }
+    render(paletteFrame()->getPalette());
 }
 
 void GraphicFrame::render(uint8_t* palette)
 {
     Content::Graphic* graphic = content_->graphic();
     graphic->setPalette(palette);
-    image_->update(graphic->pixarray(), graphic->width(), graphic->height(), graphic->frames());
+    imageFrame()->update(graphic->pixarray(), graphic->width(), graphic->height(), graphic->frames());
 }
 
 } // namespace tazek::Tool::Gui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tool/gui/ContentFrame.h"
+#include "tool/gui/PalettedFrame.h"
 
 #include <cstdint>
 
@@ -8,11 +8,8 @@ class QCheckBox;
 
 namespace tazek::Tool::Gui {
 
-class ImageFrame;
-class PaletteFrame;
-
 // A graphic entry: its frames in an image frame, its palette chooser and its header values.
-class GraphicFrame : public ContentFrame
+class GraphicFrame : public PalettedFrame
 {
     Q_OBJECT
 
@@ -20,16 +17,10 @@ public:
     // Throws when the entry is no graphic or its first rendering fails.
     GraphicFrame(Lbx::File** files, Lbx::File::LBX_FILE file, unsigned int index);
 
-    void onPalette(uint8_t* palette);
-
-    ImageFrame* imageFrame() const { return image_; }
-    PaletteFrame* paletteFrame() const { return chooser_; }
+protected:
+    void render(uint8_t* palette) override;
 
 private:
-    void render(uint8_t* palette);
-
-    ImageFrame* image_ = nullptr;
-    PaletteFrame* chooser_ = nullptr;
     QCheckBox* clear_ = nullptr;
     QCheckBox* loop_ = nullptr;
     QCheckBox* palette_ = nullptr;
