@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lbx/AbstractContent.h"
+#include "AbstractContent.h"
 
 #include <cstdint>
 #include <vector>

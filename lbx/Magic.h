@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lbx/File.h"
+#include "File.h"
 
 // Which palettes draw the game's graphics. Nothing in a graphic entry says so: these are fixed
 // facts about the game's archives, keyed by archive and entry index. A result names an entry
