@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need, and any package named
-# as an argument, when any is missing.
+# Installs the Debian packages that are missing, from two sets: what building and running
+# tazek-tool needs, and what its tests and checks need on top. Packages named as arguments are
+# installed too.
+#   install-deps.sh [--run] [PACKAGE...]    --run: only building and running, no test tools
 set -euo pipefail
-packages=(build-essential cmake pkg-config qtbase5-dev libgtest-dev libgmock-dev libbenchmark-dev
-          clang libclang-rt-14-dev clang-format clang-tidy "$@")
+run=(build-essential cmake qtbase5-dev)
+test=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy
+      groff-base desktop-file-utils)
+packages=("${run[@]}" "${test[@]}")
+if [ "${1:-}" = "--run" ]; then
+  shift
+  packages=("${run[@]}")
+fi
+packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
