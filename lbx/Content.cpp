@@ -70,7 +70,7 @@ char* readWhole(const std::string& path, unsigned int* size)
 {
     InputFile file(path);
     if (!file.isOpen())
-        throw std::runtime_error("'" + path + "' could not be opened");
+        throw std::runtime_error("'" + path + "' could not be opened" + file.cause());
     if (file.size() > UINT32_MAX)
         throw std::runtime_error("'" + path + "' is too large for an entry");
     *size = static_cast<unsigned int>(file.size());

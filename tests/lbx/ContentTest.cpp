@@ -142,8 +142,10 @@ TEST(Content, aFileIsReadWholeAndNamedByItsPath)
 TEST(Content, aMissingFileOrAFolderCannotBeRead)
 {
     TempDir dir;
-    for (const std::string& path : {dir.file("missing"), dir.path()})
-        EXPECT_EQ(messageOf([&] { Content content(path); }), "'" + path + "' could not be opened");
+    EXPECT_EQ(messageOf([&] { Content content(dir.file("missing")); }),
+              "'" + dir.file("missing") + "' could not be opened");
+    EXPECT_EQ(messageOf([&] { Content content(dir.path()); }),
+              "'" + dir.path() + "' could not be opened (not a regular file)");
 }
 
 TEST(Content, aFileBeyondThe32BitSizesIsRefusedBeforeItIsRead)
