@@ -8,6 +8,7 @@
 #include "lbx/Graphic.h"
 #include "lbx/InputFile.h"
 #include "lbx/Leader.h"
+#include "lbx/OutputFile.h"
 #include "lbx/Race.h"
 #include "lbx/Sound.h"
 #include "lbx/Text.h"
@@ -162,9 +163,9 @@ Content* Content::debugCreate()
 void Content::write(std::string path) const
 {
     try {
-        Write::write(path, data(), size());
-    } catch (const std::runtime_error&) {
-        throw std::runtime_error("could not write to '" + path + "'");
+        OutputFile::write(path, data(), size());
+    } catch (const OutputFile::Error& e) {
+        throw std::runtime_error("could not write to '" + path + "' (" + e.what() + ")");
     }
 }
 

@@ -165,7 +165,8 @@ TEST(Content, writeStoresTheBytesUnchangedOrQuotesThePathItCouldNotWrite)
     content->write(dir.file("out"));
     EXPECT_EQ(readFile(dir.file("out")), bytes);
     std::string missing = dir.file("missing/out");
-    EXPECT_EQ(messageOf([&] { content->write(missing); }), "could not write to '" + missing + "'");
+    EXPECT_EQ(messageOf([&] { content->write(missing); }),
+              "could not write to '" + missing + "' (no such file or directory)");
     EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"out"});
 }
 
