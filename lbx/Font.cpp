@@ -1,5 +1,6 @@
 #include "lbx/Font.h"
 
+#include "lbx/Budget.h"
 #include "lbx/Write.h"
 
 #include <algorithm>
@@ -111,8 +112,9 @@ uint32_t Content::Font::offset(unsigned int font, unsigned int character) const
 
 uint8_t* Content::Font::glyph(unsigned int font, unsigned int character) const
 {
-    unsigned int bytes = width(font, character) * height(font) * 4u;
-    return new uint8_t[bytes]();
+    const unsigned int pixels = width(font, character) * height(font);
+    Budget::checkPixels(glyphName(font, character) + " of " + name_, pixels);
+    return new uint8_t[pixels * 4u]();
 }
 
 void Content::Font::setPalette(uint8_t* palette)
