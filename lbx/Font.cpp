@@ -147,6 +147,14 @@ Content* Content::Font::createDebug(Content* content)
     }
     Write write;
     write.setDebug("font", content->data(), size);
+    // The encoder writes every offset as 0 unchecked; one pointing past the entry's end would
+    // leave the re-created font different from the entry without a word.
+    for (unsigned int k = 0; k < glyphCount; ++k) {
+        const uint32_t stored = font->read4(offsetsAt + 4 * k);
+        if (stored != 0 && uint64_t{stored} + headerSize > size)
+            write.debugAdd(glyphName(k / characters, k % characters) + " offset", size,
+                           static_cast<unsigned int>(std::min<uint64_t>(uint64_t{stored} + headerSize, UINT32_MAX)));
+    }
 
     std::vector<uint16_t> heights(fonts);
     std::vector<uint8_t> widths(glyphCount);

@@ -10,6 +10,24 @@
 
 namespace tazek::Lbx {
 
+namespace {
+
+// Thousands of differing fields help nobody: past this many lines only a count is kept, which
+// the failure reports. The count is shared, since the writers of one re-encoding report together.
+constexpr unsigned int REPORTED_LINES = 40;
+unsigned int reportedLines = 0;
+unsigned int unreportedLines = 0;
+
+void reportRest()
+{
+    if (unreportedLines > 0)
+        std::cerr << "debug ... and " << unreportedLines << " more differences\n";
+    reportedLines = 0;
+    unreportedLines = 0;
+}
+
+} // namespace
+
 Content::Write::Write() = default;
 Content::Write::Write(const Write& other) = default;
 Content::Write::~Write() = default;
@@ -94,6 +112,11 @@ void Content::Write::debugAdd(std::string name, unsigned int is, unsigned int sh
     if (is == should)
         return;
     mismatch_ = true;
+    if (reportedLines == REPORTED_LINES) {
+        ++unreportedLines;
+        return;
+    }
+    ++reportedLines;
     std::ostringstream line;
     line << "debug " << debugName_ << " - is " << std::setw(5) << is << ", should be " << std::setw(5) << should
          << "  '" << name << "'\n";
@@ -104,8 +127,10 @@ char* Content::Write::gen()
 {
     if (reference_) {
         debugAdd("size", size(), referenceSize_);
-        if (mismatch_)
+        if (mismatch_) {
+            reportRest();
             throw std::runtime_error("debug " + debugName_);
+        }
     }
     char* bytes = new char[bytes_.size()];
     std::copy(bytes_.begin(), bytes_.end(), bytes);
