@@ -229,9 +229,9 @@ TEST(Convert, failedImageWriteLeavesNoFileAndKeepsAnOldOne)
         {"noextension", "no image format has the extension ''"},
         {"missing/a.png", "no such file or directory"},
     };
-    for (const auto& [name, cause] : cases) {
-        EXPECT_EQ(failure([&] { imageWrite(dir.file(name), pixels.data(), 1, 1); }),
-                  "could not write to '" + dir.file(name) + "' (" + cause + ")");
+    for (const auto& c : cases) {
+        EXPECT_EQ(failure([&] { imageWrite(dir.file(c.first), pixels.data(), 1, 1); }),
+                  "could not write to '" + dir.file(c.first) + "' (" + c.second + ")");
     }
     T::writeFile(dir.file("old.png"), T::text("old"));
     EXPECT_EQ(failure([&] { imageWrite(dir.file("old.png"), pixels.data(), 0, 0); }),

@@ -54,7 +54,7 @@ Bytes pngClaiming(uint32_t width, uint32_t height)
     for (uint8_t value : {8, 6, 0, 0, 0})
         put1(header, value);
     putChunk(png, "IHDR", header);
-    putChunk(png, "IDAT", text("\x78\x9c\x03\x00\x00\x00\x00\x01"));
+    putChunk(png, "IDAT", Bytes{'\x78', '\x9c', '\x03', 0, 0, 0, 0, 1});
     putChunk(png, "IEND", {});
     return png;
 }
