@@ -1,12 +1,12 @@
 #include "lbx/Budget.h"
 
 #include "lbx/Font.h"
-#include "tests/lbx/GraphicFixtures.h"
+#include "tests/support/EntryBytes.h"
+#include "tests/support/GraphicFixtures.h"
 #include "tests/support/PeakMemory.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -107,12 +107,7 @@ TEST(Budget, aGlyphIsBoundedToo)
 {
     PixelLimit limit("1000");
     // A font of height 100 whose characters are 11 pixels wide.
-    Bytes bytes(9116, 0);
-    bytes[0] = 25;
-    bytes[4] = 50;
-    std::fill(bytes.begin() + 114, bytes.begin() + 363, 8);
-    bytes[1388] = 100;
-    std::fill(bytes.begin() + 1436, bytes.begin() + 1436 + 256, 11);
+    const Bytes bytes = fontEntry({100, 100, 100, 100, 100, 100}, 11, 0);
     auto entry = content(bytes);
     EXPECT_EQ(messageOf([&] { delete[] entry->font()->glyph(0, 1); }),
               "font 0 - glyph   1 of test.lbx[0] needs 1100 pixels, more than the limit of 1000 (TAZEK_MAX_PIXELS)");
