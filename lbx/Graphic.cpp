@@ -286,7 +286,8 @@ uint8_t* Content::Graphic::frame(unsigned int i)
     if (i >= header_.frames)
         throw std::runtime_error("invalid frame index '" + std::to_string(i) + "' for graphic " + name_);
     if (!cache_[i]) {
-        checkBudget(1);
+        // Frames stay cached, so a caller that walks them all holds them all.
+        checkBudget(header_.frames);
         if (!palette_)
             palette_ = palette();
         // Replay the animation only from the last frame that is cached or starts cleared, each

@@ -46,9 +46,6 @@ TEST(Budget, aFewHeaderBytesCannotMakeAGraphicAllocateGigabytes)
     auto entry = content(bomb);
     ASSERT_EQ(entry->type(), tazek::Lbx::Content::GRAPHIC);
     const uint64_t before = residentBytes();
-    EXPECT_EQ(messageOf([&] { entry->graphic()->frame(1); }),
-              "graphic test.lbx[0] (65535x65535, 1 frame) needs 4294836225 pixels, more than the limit of "
-              "67108864 (TAZEK_MAX_PIXELS)");
     EXPECT_EQ(messageOf([&] { entry->graphic()->pixarray(); }),
               "graphic test.lbx[0] (65535x65535, 2 frames) needs 8589672450 pixels, more than the limit of "
               "67108864 (TAZEK_MAX_PIXELS)");
@@ -66,14 +63,14 @@ TEST(Budget, theVariableMovesTheLimitBothWays)
     Buffer palette(tazek::Lbx::Content::Palette::fake());
     graphic->setPalette(palette.get());
     {
-        PixelLimit limit("9999");
-        EXPECT_NE(messageOf([&] { graphic->frame(0); }).find("needs 10000 pixels, more than the limit of 9999"),
+        PixelLimit limit("19999");
+        EXPECT_NE(messageOf([&] { graphic->frame(0); }).find("needs 20000 pixels, more than the limit of 19999"),
                   std::string::npos);
+        EXPECT_NE(messageOf([&] { graphic->pixarray(); }).find("needs 20000 pixels"), std::string::npos);
     }
     {
-        PixelLimit limit("10000");
-        EXPECT_EQ(messageOf([&] { graphic->frame(0); }), "no error");
-        EXPECT_NE(messageOf([&] { graphic->pixarray(); }).find("needs 20000 pixels"), std::string::npos);
+        PixelLimit limit("20000");
+        EXPECT_EQ(messageOf([&] { graphic->pixarray(); }), "no error");
     }
     for (const char* bad : {"many", "-1", "12x", "99999999999999999999999"}) {
         PixelLimit limit(bad);

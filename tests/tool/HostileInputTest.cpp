@@ -121,7 +121,7 @@ TEST_F(HostileInput, picturesBeyondThePixelBudgetAreRefusedBeforeTheyAreAllocate
         std::string message;
     } cases[] = {
         {{"-xg", file("bomb.bin"), "1", "-o", file("out.png")},
-         graphic + " (65535x65535, 1 frame) needs 4294836225 pixels, " + limit},
+         graphic + " (65535x65535, 2 frames) needs 8589672450 pixels, " + limit},
         {{"-xg", file("bomb.bin"), "-o", file("out.png")},
          graphic + " (65535x65535, 2 frames) needs 8589672450 pixels, " + limit},
         {{"-cg", "none", "-p", file("palette.gpl"), "-i", file("huge.png"), "-o", file("out.bin")}, image},
