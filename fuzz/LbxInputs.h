@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fuzz/ScratchFile.h"
+#include "lbx/Budget.h"
 #include "lbx/Content.h"
 #include "lbx/Cursor.h"
 #include "lbx/File.h"
@@ -26,9 +27,32 @@ namespace tazek::Fuzz {
 
 using Lbx::Content;
 
-// Graphics and glyphs larger than this are skipped: a header may rightly ask for a huge picture,
-// and allocating it teaches the fuzzer nothing.
+// The library's pixel budget while inputs are tried: a header may rightly ask for a huge picture,
+// and allocating it teaches the fuzzer nothing, but the library must refuse it before it allocates.
 constexpr uint64_t maxPixels = 1'000'000;
+
+class PictureBound
+{
+public:
+    PictureBound()
+    {
+        if (const char* value = std::getenv(Lbx::Budget::PIXELS_VARIABLE))
+            saved_ = value;
+        setenv(Lbx::Budget::PIXELS_VARIABLE, std::to_string(maxPixels).c_str(), 1);
+    }
+    ~PictureBound()
+    {
+        if (saved_.empty())
+            unsetenv(Lbx::Budget::PIXELS_VARIABLE);
+        else
+            setenv(Lbx::Budget::PIXELS_VARIABLE, saved_.c_str(), 1);
+    }
+    PictureBound(const PictureBound&) = delete;
+    PictureBound& operator=(const PictureBound&) = delete;
+
+private:
+    std::string saved_;
+};
 
 template <class Step>
 void attempt(Step step)
@@ -84,11 +108,7 @@ inline void walkFont(const Content::Font& font)
         attempt([&] { font.height(f); });
         for (unsigned int c = 0; c <= characters; ++c) {
             attempt([&] { font.offset(f, c); });
-            attempt([&] {
-                if (uint64_t(font.width(f, c)) * font.height(f) > maxPixels / 64)
-                    return;
-                std::unique_ptr<uint8_t[]> glyph(font.glyph(f, c));
-            });
+            attempt([&] { std::unique_ptr<uint8_t[]> glyph(font.glyph(f, c)); });
         }
     }
 }
@@ -97,14 +117,6 @@ inline void walkText(const Content::Text& text)
 {
     for (unsigned int i = 0; i <= text.size(); ++i)
         attempt([&] { text.get(i); });
-}
-
-inline bool decodingIsBounded(const Content& content)
-{
-    if (content.type() != Content::GRAPHIC)
-        return true;
-    const Content::Graphic& graphic = *content.graphic();
-    return uint64_t(graphic.width()) * graphic.height() * graphic.frames() <= maxPixels;
 }
 
 // Re-creation compares what it writes with the entry (some fields unchecked, as the game leaves them
@@ -124,8 +136,6 @@ inline void walk(Content& content)
     Content copy(content);
     if (copy.type() != content.type())
         broken("a copied entry has the type of the original");
-    if (!decodingIsBounded(content))
-        return;
     switch (content.type()) {
     case Content::GRAPHIC:
         walkGraphic(*content.graphic());
@@ -149,6 +159,7 @@ inline void entry(const uint8_t* data, size_t size)
 {
     if (size > UINT32_MAX)
         return;
+    PictureBound bound;
     std::unique_ptr<char[]> bytes(new char[size]);
     if (size > 0)
         std::memcpy(bytes.get(), data, size);
@@ -159,6 +170,7 @@ inline void entry(const uint8_t* data, size_t size)
 inline void archive(const uint8_t* data, size_t size)
 {
     ScratchFile file(data, size);
+    PictureBound bound;
     std::string message;
     std::vector<unsigned int> offsets;
     bool tagged = false;

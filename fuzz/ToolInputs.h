@@ -4,9 +4,6 @@
 #include "fuzz/ScratchFile.h"
 #include "tool/Convert.h"
 
-#include <QImageReader>
-#include <QString>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,20 +27,11 @@ inline void gimpPalette(const uint8_t* data, size_t size)
     });
 }
 
-// Skips pictures whose header asks for more than maxPixels, and those whose size is unknown.
-inline bool imageIsBounded(const std::string& path)
-{
-    QImageReader reader(QString::fromStdString(path));
-    const QSize size = reader.size();
-    return size.isValid() && uint64_t(size.width()) * uint64_t(size.height()) <= maxPixels;
-}
-
 // The last byte, which image readers ignore after the picture's end, chooses the cells of the sheet.
 inline void image(const uint8_t* data, size_t size)
 {
     ScratchFile file(data, size);
-    if (!imageIsBounded(file.path()))
-        return;
+    PictureBound bound;
     uint32_t width = 0;
     uint32_t height = 0;
     attempt([&] { std::unique_ptr<uint8_t[]> frame(Convert::imageRead(file.path(), &width, &height)); });

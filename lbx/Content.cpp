@@ -8,6 +8,7 @@
 #include "lbx/Graphic.h"
 #include "lbx/InputFile.h"
 #include "lbx/Leader.h"
+#include "lbx/OutputFile.h"
 #include "lbx/Race.h"
 #include "lbx/Sound.h"
 #include "lbx/Text.h"
@@ -70,7 +71,7 @@ char* readWhole(const std::string& path, unsigned int* size)
 {
     InputFile file(path);
     if (!file.isOpen())
-        throw std::runtime_error("'" + path + "' could not be opened");
+        throw std::runtime_error("'" + path + "' could not be opened" + file.cause());
     if (file.size() > UINT32_MAX)
         throw std::runtime_error("'" + path + "' is too large for an entry");
     *size = static_cast<unsigned int>(file.size());
@@ -162,9 +163,9 @@ Content* Content::debugCreate()
 void Content::write(std::string path) const
 {
     try {
-        Write::write(path, data(), size());
-    } catch (const std::runtime_error&) {
-        throw std::runtime_error("could not write to '" + path + "'");
+        OutputFile::write(path, data(), size());
+    } catch (const OutputFile::Error& e) {
+        throw std::runtime_error("could not write to '" + path + "' (" + e.what() + ")");
     }
 }
 

@@ -94,7 +94,7 @@ bool File::header(std::string path, std::string* error, std::vector<unsigned int
 {
     InputFile file(path);
     if (!file.isOpen())
-        throw std::runtime_error("could not open '" + path + "'");
+        throw std::runtime_error("could not open '" + path + "'" + file.cause());
     std::string reason = "too small";
     char bytes[HEADER_SIZE];
     std::vector<unsigned int> table;
@@ -137,7 +137,7 @@ Content* File::at(std::string path, unsigned int index)
     std::unique_ptr<char[]> bytes(new char[size]);
     InputFile file(path);
     if (!file.isOpen())
-        throw std::runtime_error("could not open '" + path + "'");
+        throw std::runtime_error("could not open '" + path + "'" + file.cause());
     file.read(offsets[index], bytes.get(), size);
     return new Content(entryName(path, index), bytes.release(), size);
 }
@@ -233,7 +233,7 @@ void File::open(std::string path)
     tagged_ = tag;
     InputFile file(path);
     if (!file.isOpen())
-        throw std::runtime_error("could not open '" + path + "'");
+        throw std::runtime_error("could not open '" + path + "'" + file.cause());
     try {
         if (file.size() != offsets.back())
             throw std::runtime_error("'" + path + "' changed while it was read");

@@ -1,5 +1,6 @@
 #include "lbx/Font.h"
 
+#include "lbx/Budget.h"
 #include "lbx/Write.h"
 
 #include <algorithm>
@@ -111,8 +112,9 @@ uint32_t Content::Font::offset(unsigned int font, unsigned int character) const
 
 uint8_t* Content::Font::glyph(unsigned int font, unsigned int character) const
 {
-    unsigned int bytes = width(font, character) * height(font) * 4u;
-    return new uint8_t[bytes]();
+    const unsigned int pixels = width(font, character) * height(font);
+    Budget::checkPixels(glyphName(font, character) + " of " + name_, pixels);
+    return new uint8_t[pixels * 4u]();
 }
 
 void Content::Font::setPalette(uint8_t* palette)
@@ -145,6 +147,14 @@ Content* Content::Font::createDebug(Content* content)
     }
     Write write;
     write.setDebug("font", content->data(), size);
+    // The encoder writes every offset as 0 unchecked; one pointing past the entry's end would
+    // leave the re-created font different from the entry without a word.
+    for (unsigned int k = 0; k < glyphCount; ++k) {
+        const uint32_t stored = font->read4(offsetsAt + 4 * k);
+        if (stored != 0 && uint64_t{stored} + headerSize > size)
+            write.debugAdd(glyphName(k / characters, k % characters) + " offset", size,
+                           static_cast<unsigned int>(std::min<uint64_t>(uint64_t{stored} + headerSize, UINT32_MAX)));
+    }
 
     std::vector<uint16_t> heights(fonts);
     std::vector<uint8_t> widths(glyphCount);

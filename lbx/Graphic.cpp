@@ -1,5 +1,6 @@
 #include "lbx/Graphic.h"
 
+#include "lbx/Budget.h"
 #include "lbx/ByteReader.h"
 #include "lbx/Palette.h"
 #include "lbx/Write.h"
@@ -285,37 +286,54 @@ uint8_t* Content::Graphic::frame(unsigned int i)
     if (i >= header_.frames)
         throw std::runtime_error("invalid frame index '" + std::to_string(i) + "' for graphic " + name_);
     if (!cache_[i]) {
+        // Frames stay cached, so a caller that walks them all holds them all.
+        checkBudget(header_.frames);
         if (!palette_)
             palette_ = palette();
-        // Replay the animation only from the last frame that is cached or starts cleared.
+        // Replay the animation only from the last frame that is cached or starts cleared, each
+        // frame drawn over the one before in a single buffer: only frame i is kept.
         unsigned int first = i;
         while (!isClear(first) && !cache_[first - 1])
             --first;
+        std::unique_ptr<uint8_t[]> canvas;
         for (unsigned int k = first; k <= i; ++k)
-            decode(k);
+            canvas = decode(k, std::move(canvas));
+        cache_[i] = std::move(canvas);
     }
     return cache_[i].get();
 }
 
-void Content::Graphic::decode(unsigned int i)
+std::unique_ptr<uint8_t[]> Content::Graphic::decode(unsigned int i, std::unique_ptr<uint8_t[]> canvas)
 {
     const size_t bytes = size_t{header_.width} * header_.height * 4;
-    std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[bytes]);
-    if (!pixels)
-        throw std::runtime_error("graphic " + name_ + " is too large to decode");
+    if (!canvas) {
+        canvas.reset(new (std::nothrow) uint8_t[bytes]);
+        if (!canvas)
+            throw std::runtime_error("graphic " + name_ + " is too large to decode");
+        if (!isClear(i))
+            std::copy(cache_[i - 1].get(), cache_[i - 1].get() + bytes, canvas.get());
+    }
     if (isClear(i))
-        std::fill(pixels.get(), pixels.get() + bytes, 0);
-    else
-        std::copy(cache_[i - 1].get(), cache_[i - 1].get() + bytes, pixels.get());
-    cache_[i] = std::move(pixels);
+        std::fill(canvas.get(), canvas.get() + bytes, 0);
+    cache_[i] = std::move(canvas);
     if (hasFlag(RAW))
         genFrameUncompressed(i);
     else
         genFrameCompressed(i);
+    return std::move(cache_[i]);
+}
+
+void Content::Graphic::checkBudget(unsigned int frames) const
+{
+    Budget::checkPixels("graphic " + name_ + " (" + std::to_string(header_.width) + "x" +
+                            std::to_string(header_.height) + ", " + std::to_string(frames) +
+                            (frames == 1 ? " frame)" : " frames)"),
+                        uint64_t{header_.width} * header_.height * frames);
 }
 
 uint8_t** Content::Graphic::pixarray()
 {
+    checkBudget(header_.frames);
     cachePointers_.resize(header_.frames);
     for (unsigned int i = 0; i < header_.frames; ++i)
         cachePointers_[i] = frame(i);

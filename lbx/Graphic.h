@@ -91,7 +91,9 @@ public:
 private:
     bool readHeader();
     bool framesWellFormed() const;
-    void decode(unsigned int i);
+    // Draws frame i over `canvas`, which holds frame i - 1, or into a new buffer when it is null.
+    std::unique_ptr<uint8_t[]> decode(unsigned int i, std::unique_ptr<uint8_t[]> canvas);
+    void checkBudget(unsigned int frames) const;
     // Decodes with a palette that the graphic keeps from now on (see setPalette).
     uint8_t* adoptPalette(std::unique_ptr<uint8_t[]> palette);
 

@@ -6,24 +6,47 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <stdexcept>
 
 namespace tazek::Lbx {
 
+// Looked at before it is opened, so that a device is never opened; opened without blocking, so
+// that a pipe swapped in meanwhile cannot hang the program; and looked at again once open.
 InputFile::InputFile(std::string path) : path_(std::move(path))
 {
-    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
     struct stat info;
+    if (stat(path_.c_str(), &info) != 0) {
+        fail(errno);
+        return;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        fail(0);
+        return;
+    }
+    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        fail(errno);
+        return;
+    }
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        fail(0);
         ::close(fd);
         return;
     }
     fd_ = fd;
     size_ = static_cast<uint64_t>(info.st_size);
+}
+
+void InputFile::fail(int error)
+{
+    reason_ = error == 0 ? "not a regular file" : std::strerror(error);
+    reason_[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason_[0])));
+    if (error != ENOENT)
+        cause_ = " (" + reason_ + ")";
 }
 
 InputFile::~InputFile()

@@ -12,7 +12,8 @@ namespace tazek::Lbx {
 class InputFile
 {
 public:
-    // Directories, devices and unreadable paths leave the file closed.
+    // Directories, devices, pipes and unreadable paths leave the file closed; none of them is
+    // opened in a way that could block or touch a device.
     explicit InputFile(std::string path);
     ~InputFile();
     InputFile(const InputFile&) = delete;
@@ -20,6 +21,11 @@ public:
 
     bool isOpen() const { return fd_ >= 0; }
     uint64_t size() const { return size_; }
+    // Why the file is closed: "not a regular file", "no such file or directory", ...
+    const std::string& reason() const { return reason_; }
+    // The reason as " (not a regular file)" to append to a message that names the path, or ""
+    // for a file that does not exist, which the message says already.
+    const std::string& cause() const { return cause_; }
     void read(uint64_t offset, char* data, size_t size) const;
 
     struct Span
@@ -32,7 +38,12 @@ public:
     void read(uint64_t offset, const std::vector<Span>& spans) const;
 
 private:
+    // `error` is errno, or 0 for a file that is not a regular one.
+    void fail(int error);
+
     std::string path_;
+    std::string reason_;
+    std::string cause_;
     int fd_ = -1;
     uint64_t size_ = 0;
 };

@@ -1,14 +1,8 @@
 #include "lbx/Write.h"
 
 #include "lbx/AbstractContent.h"
+#include "lbx/OutputFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -18,80 +12,18 @@ namespace tazek::Lbx {
 
 namespace {
 
-// A temporary file beside the target, removed unless it was renamed over the target.
-class TemporaryFile
+// Thousands of differing fields help nobody: past this many lines only a count is kept, which
+// the failure reports. The count is shared, since the writers of one re-encoding report together.
+constexpr unsigned int REPORTED_LINES = 40;
+unsigned int reportedLines = 0;
+unsigned int unreportedLines = 0;
+
+void reportRest()
 {
-public:
-    explicit TemporaryFile(const std::string& target)
-    {
-        std::filesystem::path folder = std::filesystem::path(target).parent_path();
-        path_ = (folder.empty() ? std::string(".") : folder.string()) + "/.tazek-XXXXXX";
-        fd_ = mkstemp(path_.data());
-        created_ = fd_ >= 0;
-    }
-    ~TemporaryFile()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        if (created_ && !renamed_)
-            unlink(path_.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    bool write(const char* data, size_t size)
-    {
-        while (size > 0) {
-            ssize_t done = ::write(fd_, data, size);
-            if (done < 0 && errno == EINTR)
-                continue;
-            if (done <= 0)
-                return false;
-            data += done;
-            size -= static_cast<size_t>(done);
-        }
-        return true;
-    }
-    // Gives the file the permission bits the target has, or those of a new file.
-    bool setMode(const std::string& target) { return fchmod(fd_, modeFor(target)) == 0; }
-    bool commit(const std::string& target)
-    {
-        if (fsync(fd_) != 0)
-            return false;
-        int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0 || rename(path_.c_str(), target.c_str()) != 0)
-            return false;
-        renamed_ = true;
-        return true;
-    }
-    bool isOpen() const { return fd_ >= 0; }
-
-private:
-    static mode_t modeFor(const std::string& target)
-    {
-        struct stat info;
-        if (stat(target.c_str(), &info) == 0)
-            return info.st_mode & 07777;
-        mode_t mask = umask(0);
-        umask(mask);
-        return 0666 & ~mask;
-    }
-
-    std::string path_;
-    int fd_ = -1;
-    bool created_ = false;
-    bool renamed_ = false;
-};
-
-// A link is followed, so that replacing the file keeps the link.
-std::string resolveLink(const std::string& path)
-{
-    std::error_code error;
-    if (!std::filesystem::is_symlink(path, error))
-        return path;
-    std::filesystem::path target = std::filesystem::canonical(path, error);
-    return error ? path : target.string();
+    if (unreportedLines > 0)
+        std::cerr << "debug ... and " << unreportedLines << " more differences\n";
+    reportedLines = 0;
+    unreportedLines = 0;
 }
 
 } // namespace
@@ -180,6 +112,11 @@ void Content::Write::debugAdd(std::string name, unsigned int is, unsigned int sh
     if (is == should)
         return;
     mismatch_ = true;
+    if (reportedLines == REPORTED_LINES) {
+        ++unreportedLines;
+        return;
+    }
+    ++reportedLines;
     std::ostringstream line;
     line << "debug " << debugName_ << " - is " << std::setw(5) << is << ", should be " << std::setw(5) << should
          << "  '" << name << "'\n";
@@ -190,8 +127,10 @@ char* Content::Write::gen()
 {
     if (reference_) {
         debugAdd("size", size(), referenceSize_);
-        if (mismatch_)
+        if (mismatch_) {
+            reportRest();
             throw std::runtime_error("debug " + debugName_);
+        }
     }
     char* bytes = new char[bytes_.size()];
     std::copy(bytes_.begin(), bytes_.end(), bytes);
@@ -206,10 +145,11 @@ void Content::Write::write(std::string path)
 
 void Content::Write::write(std::string path, const char* data, unsigned int size)
 {
-    std::string target = resolveLink(path);
-    TemporaryFile file(target);
-    if (!file.isOpen() || !file.setMode(target) || !file.write(data, size) || !file.commit(target))
-        throw std::runtime_error("could not write to " + path);
+    try {
+        OutputFile::write(path, data, size);
+    } catch (const OutputFile::Error& e) {
+        throw std::runtime_error("could not write to " + path + " (" + e.what() + ")");
+    }
 }
 
 } // namespace tazek::Lbx

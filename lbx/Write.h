@@ -35,8 +35,8 @@ public:
     // A copy of the bytes from new[]; throws when a compared field differed.
     char* gen();
     void write(std::string path);
-    // Replaces the file at `path` only once every byte is on disk: the bytes go to a temporary
-    // file beside it, which is renamed over the target. On failure the target is untouched.
+    // Replaces the file at `path` only once every byte is on disk (see OutputFile); on failure
+    // the target is untouched and the message names the cause.
     static void write(std::string path, const char* data, unsigned int size);
 
 private:

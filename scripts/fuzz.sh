@@ -41,7 +41,7 @@ for target in "${targets[@]}"; do
   fuzzer=$build_dir/bin/fuzz-$target
   findings=$work/findings/$target
   mkdir -p "$work/corpus/$target" "$findings"
-  options=(-rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10 -max_len="$(max_len "$target")"
+  options=(-rss_limit_mb=1024 -malloc_limit_mb=64 -timeout=10 -max_len="$(max_len "$target")"
            -artifact_prefix="$findings/" -close_fd_mask=3 -print_final_stats=1)
   regressions=(fuzz/regressions/"$target"/*)
   if [ -e "${regressions[0]}" ]; then

@@ -3,10 +3,34 @@
 #include "config/Helpers.h"
 #include "lbx/Content.h"
 #include "lbx/File.h"
+#include "lbx/InputFile.h"
 
+#include <cstring>
 #include <stdexcept>
 
 namespace tazek::Tool {
+
+namespace {
+
+// An archive's signature, 0xFEAD as 32 bits from byte 2: a file that has it and fails the
+// archive check is a damaged archive, whose own reason is worth more than reading it loose.
+bool hasArchiveSignature(const std::string& path)
+{
+    const char signature[] = {'\xAD', '\xFE', 0, 0};
+    char start[6];
+    Lbx::InputFile file(path);
+    if (!file.isOpen() || file.size() < sizeof start)
+        return false;
+    file.read(0, start, sizeof start);
+    return std::memcmp(start + 2, signature, sizeof signature) == 0;
+}
+
+bool indexFollows()
+{
+    return ac + 1 < arg.size() && Config::Helpers::isSize(arg[ac + 1]);
+}
+
+} // namespace
 
 std::vector<std::string> arg;
 uint32_t ac = 0;
@@ -77,7 +101,7 @@ Lbx::Content* parseContent()
 {
     if (!argLeft())
         error("path to binary content or lbx file");
-    if (Lbx::File::check(arg[ac]))
+    if (Lbx::File::check(arg[ac]) || (indexFollows() && hasArchiveSignature(arg[ac])))
         return parseLbxContent();
     auto* content = new Lbx::Content(arg[ac]);
     ++ac;

@@ -1,8 +1,10 @@
 #include "tool/Convert.h"
 
 #include "config/Helpers.h"
+#include "lbx/Budget.h"
+#include "lbx/InputFile.h"
+#include "lbx/OutputFile.h"
 #include "lbx/Palette.h"
-#include "lbx/Write.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -15,7 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 
@@ -24,6 +26,10 @@ namespace tazek::Tool::Convert {
 namespace {
 
 using Lbx::Content;
+
+// A GIMP palette of 256 colours with long names is some 20 KB; no real one comes near this.
+constexpr uint64_t MAX_PALETTE_FILE = 1 << 20;
+const std::string GIMP_HEADER = "GIMP Palette";
 
 std::string sizeText(uint64_t width, uint64_t height)
 {
@@ -53,15 +59,101 @@ void copyBlock(const uint8_t* from, uint64_t fromStride, uint8_t* to, uint64_t t
 
 // Three colour fields of a GIMP colour line, each a run up to the next space or TAB; the rest of
 // the line is the colour's name.
-void readColor(const std::string& line, std::vector<uint8_t>& colors)
+void readColor(const std::string& line, unsigned int number, std::vector<uint8_t>& colors)
 {
+    if (colors.size() == Content::Palette::BYTES)
+        throw std::runtime_error("gimp palette has too many colors (line " + std::to_string(number) + " holds color " +
+                                 std::to_string(Content::Palette::COLOURS + 1) + ")");
     size_t position = 0;
     for (int channel = 0; channel < 3; ++channel) {
         const size_t start = std::min(line.find_first_not_of(" \t", position), line.size());
         position = std::min(line.find_first_of(" \t", start), line.size());
-        colors.push_back(Config::Helpers::toUint8(line.substr(start, position - start)));
+        try {
+            colors.push_back(Config::Helpers::toUint8(line.substr(start, position - start)));
+        } catch (const std::runtime_error& e) {
+            throw std::runtime_error("could not parse gimp palette (line " + std::to_string(number) + ": " + e.what() +
+                                     ")");
+        }
     }
     colors.push_back(255);
+}
+
+bool isBlank(const std::string& line)
+{
+    return line.find_first_not_of(" \t") == std::string::npos;
+}
+
+[[noreturn]] void imageFailure(const std::string& path, const std::string& reason)
+{
+    throw std::runtime_error("could not read image '" + path + "' (" + reason + ")");
+}
+
+// The whole file, which must be a regular one: a pipe or a device would block or never end.
+QByteArray imageBytes(const std::string& path)
+{
+    Lbx::InputFile file(path);
+    if (!file.isOpen())
+        imageFailure(path, file.reason());
+    if (file.size() > INT_MAX)
+        imageFailure(path, "larger than any image file that can be read");
+    QByteArray bytes(static_cast<int>(file.size()), Qt::Uninitialized);
+    file.read(0, bytes.data(), static_cast<size_t>(bytes.size()));
+    return bytes;
+}
+
+// The extension names the format to try first, as when the image library opens a path itself.
+QByteArray formatOf(const std::string& path)
+{
+    return QFileInfo(QString::fromStdString(path)).suffix().toLower().toLatin1();
+}
+
+QSize headerSize(QImageReader& reader, const std::string& path)
+{
+    const QSize size = reader.size();
+    if (!size.isValid())
+        imageFailure(path, reader.canRead() ? "its header gives no size" : "Unsupported image format");
+    return size;
+}
+
+// Decodes the image file at `path` once `accept` has taken the size that its header announces:
+// what a picture would cost is known before a pixel is allocated.
+uint8_t* readImage(const std::string& path, uint32_t* width, uint32_t* height,
+                   const std::function<void(uint32_t, uint32_t)>& accept)
+{
+    QByteArray bytes = imageBytes(path);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, formatOf(path));
+    const QSize size = headerSize(reader, path);
+    accept(static_cast<uint32_t>(size.width()), static_cast<uint32_t>(size.height()));
+    QImage image = reader.read();
+    if (image.isNull())
+        imageFailure(path, reader.errorString().toStdString());
+    if (image.size() != size)
+        imageFailure(path, "its pixels do not have the size of its header");
+    image = image.convertToFormat(QImage::Format_RGBA8888);
+    if (image.isNull())
+        imageFailure(path, "out of memory while converting its pixels");
+    *width = static_cast<uint32_t>(image.width());
+    *height = static_cast<uint32_t>(image.height());
+    auto* frame = new uint8_t[uint64_t(*width) * *height * 4];
+    for (uint32_t y = 0; y < *height; ++y)
+        std::memcpy(frame + uint64_t(y) * *width * 4, image.constScanLine(static_cast<int>(y)), uint64_t(*width) * 4);
+    return frame;
+}
+
+void writeFile(const std::string& path, const char* data, size_t size)
+{
+    try {
+        Lbx::OutputFile::write(path, data, size);
+    } catch (const Lbx::OutputFile::Error& e) {
+        throw std::runtime_error("could not write to '" + path + "' (" + e.what() + ")");
+    }
+}
+
+void checkImageBudget(const std::string& path, uint64_t pixels, uint32_t width, uint32_t height)
+{
+    Lbx::Budget::checkPixels("image '" + path + "' (" + sizeText(width, height) + ")", pixels);
 }
 
 std::string colorFields(const uint8_t* color)
@@ -97,29 +189,28 @@ uint8_t* gpl2pal(std::string text)
     std::vector<uint8_t> colors;
     std::istringstream lines(text);
     std::string line;
-    while (std::getline(lines, line)) {
+    for (unsigned int number = 1; std::getline(lines, line); ++number) {
         // Files saved on Windows end their lines in CR LF.
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         const bool comment = !line.empty() && line[0] == '#';
         if (state == HEADER) {
-            if (line != "GIMP Palette")
+            if (line != GIMP_HEADER)
                 break;
             state = NAME;
         } else if (state == NAME) {
             if (comment)
                 state = COMMENTS;
-        } else if (state == COMMENTS && comment) {
+        } else if ((state == COMMENTS && comment) || isBlank(line)) {
+            // Hand-edited files often end, or part their colours, with an empty line.
             continue;
         } else {
             state = COLORS;
-            readColor(line, colors);
+            readColor(line, number, colors);
         }
     }
     if (colors.empty())
         throw std::runtime_error("could not parse gimp palette");
-    if (colors.size() > Content::Palette::BYTES)
-        throw std::runtime_error("gimp palette has too many colors");
     auto* palette = new uint8_t[Content::Palette::BYTES]();
     std::memcpy(palette, colors.data(), colors.size());
     return palette;
@@ -144,26 +235,35 @@ uint8_t* px2sprite(uint8_t** frames, uint32_t width, uint32_t height, uint32_t c
 
 uint8_t* imageRead(std::string path, uint32_t* width, uint32_t* height)
 {
-    QImageReader reader(QString::fromStdString(path));
-    QImage image = reader.read();
-    if (image.isNull())
-        throw std::runtime_error("could not read image '" + path + "' (" + reader.errorString().toStdString() + ")");
-    image = image.convertToFormat(QImage::Format_RGBA8888);
-    *width = static_cast<uint32_t>(image.width());
-    *height = static_cast<uint32_t>(image.height());
-    auto* frame = new uint8_t[uint64_t(*width) * *height * 4];
-    for (uint32_t y = 0; y < *height; ++y)
-        std::memcpy(frame + uint64_t(y) * *width * 4, image.constScanLine(static_cast<int>(y)), uint64_t(*width) * 4);
-    return frame;
+    return readImage(path, width, height, [&](uint32_t imageWidth, uint32_t imageHeight) {
+        checkImageBudget(path, uint64_t(imageWidth) * imageHeight, imageWidth, imageHeight);
+    });
+}
+
+void imageSize(std::string path, uint32_t* width, uint32_t* height)
+{
+    QByteArray bytes = imageBytes(path);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, formatOf(path));
+    const QSize size = headerSize(reader, path);
+    *width = static_cast<uint32_t>(size.width());
+    *height = static_cast<uint32_t>(size.height());
 }
 
 void imageWrite(std::string path, uint8_t* frame, uint32_t width, uint32_t height)
 {
     const QString file = QString::fromStdString(path);
     const QByteArray format = QFileInfo(file).suffix().toLower().toLatin1();
-    const std::runtime_error failure("could not write to '" + path + "'");
-    if (width > INT_MAX / 4 || height > INT_MAX || !QImageWriter::supportedImageFormats().contains(format))
-        throw failure;
+    if (uint64_t(width) * height == 0)
+        throw std::runtime_error("the picture for '" + path + "' has no pixels (" + sizeText(width, height) + ")");
+    const auto failure = [&](const std::string& cause) {
+        return std::runtime_error("could not write to '" + path + "' (" + cause + ")");
+    };
+    if (!QImageWriter::supportedImageFormats().contains(format))
+        throw failure("no image format has the extension '" + format.toStdString() + "'");
+    if (width > INT_MAX / 4 || height > INT_MAX)
+        throw failure(sizeText(width, height) + " pixels are too many for an image");
     const QImage image(static_cast<const uchar*>(frame), static_cast<int>(width), static_cast<int>(height),
                        static_cast<int>(width * 4), QImage::Format_RGBA8888);
     // Encoded in memory first: the image library then never meets a failing file (its PNG writer
@@ -172,34 +272,39 @@ void imageWrite(std::string path, uint8_t* frame, uint32_t width, uint32_t heigh
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
-    if (!writer.write(image) || static_cast<uint64_t>(bytes.size()) > UINT_MAX)
-        throw failure;
-    try {
-        Lbx::Content::Write::write(path, bytes.data(), static_cast<unsigned int>(bytes.size()));
-    } catch (const std::runtime_error&) {
-        throw failure;
-    }
+    if (!writer.write(image))
+        throw failure(writer.errorString().toStdString());
+    writeFile(path, bytes.data(), static_cast<size_t>(bytes.size()));
 }
 
 uint8_t* paletteRead(std::string path)
 {
-    std::ifstream in(path);
-    if (!in)
-        throw std::runtime_error("could not open file '" + path + "'");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return gpl2pal(text.str());
+    Lbx::InputFile file(path);
+    if (!file.isOpen())
+        throw std::runtime_error("could not open file '" + path + "'" + file.cause());
+    if (file.size() > MAX_PALETTE_FILE)
+        throw std::runtime_error("gimp palette '" + path + "' is " + std::to_string(file.size()) +
+                                 " bytes, more than the " + std::to_string(MAX_PALETTE_FILE) + " a palette may have");
+    std::string text(file.size(), '\0');
+    file.read(0, text.data(), text.size());
+    return gpl2pal(text);
+}
+
+bool isGimpPalette(std::string path)
+{
+    Lbx::InputFile file(path);
+    if (!file.isOpen())
+        return false;
+    std::string start(std::min<uint64_t>(file.size(), GIMP_HEADER.size() + 2), '\0');
+    file.read(0, start.data(), start.size());
+    const std::string line = start.substr(0, start.find('\n'));
+    return line == GIMP_HEADER || line == GIMP_HEADER + "\r";
 }
 
 void paletteWrite(std::string path, uint8_t* palette)
 {
     std::string text = pal2gpl(palette, "Master of Orion 2 palette");
-    try {
-        Lbx::Content::Write::write(path, text.data(), static_cast<unsigned int>(text.size()));
-    } catch (const std::runtime_error&) {
-        // The byte writer's message leaves the path unquoted.
-        throw std::runtime_error("could not write to '" + path + "'");
-    }
+    writeFile(path, text.data(), text.size());
 }
 
 uint8_t** spriteRead(std::string path, uint32_t width, uint32_t height, uint32_t count)
@@ -232,17 +337,21 @@ uint8_t** spriteRead(std::vector<std::string>& paths, uint32_t* width, uint32_t*
     if (paths.empty())
         throw std::runtime_error("no image paths given");
     FrameSet frames;
+    // Every image is measured against the first and the budget against all of them before its
+    // pixels are decoded.
+    const auto accept = [&](uint32_t imageWidth, uint32_t imageHeight) {
+        if (!frames.empty() && (imageWidth != *width || imageHeight != *height))
+            throw std::runtime_error("all images have to be of the same size");
+        const uint64_t pixels = uint64_t(imageWidth) * imageHeight * (frames.size() + 1);
+        checkImageBudget(paths[frames.size()], pixels, imageWidth, imageHeight);
+    };
     for (const std::string& path : paths) {
         uint32_t imageWidth = 0;
         uint32_t imageHeight = 0;
-        std::unique_ptr<uint8_t[]> frame(imageRead(path, &imageWidth, &imageHeight));
+        std::unique_ptr<uint8_t[]> frame(readImage(path, &imageWidth, &imageHeight, accept));
         frames.push_back(std::move(frame));
-        if (frames.size() == 1) {
-            *width = imageWidth;
-            *height = imageHeight;
-        } else if (imageWidth != *width || imageHeight != *height) {
-            throw std::runtime_error("all images have to be of the same size");
-        }
+        *width = imageWidth;
+        *height = imageHeight;
     }
     return releaseFrames(frames);
 }

@@ -15,8 +15,12 @@ uint8_t* gpl2pal(std::string text);
 uint8_t* px2sprite(uint8_t** frames, uint32_t width, uint32_t height, uint32_t count, uint32_t* sheetWidth,
                    uint32_t* sheetHeight);
 uint8_t* imageRead(std::string path, uint32_t* width, uint32_t* height);
+// The size that the header of the image file announces; no pixel is decoded.
+void imageSize(std::string path, uint32_t* width, uint32_t* height);
 void imageWrite(std::string path, uint8_t* frame, uint32_t width, uint32_t height);
 uint8_t* paletteRead(std::string path);
+// The file is a regular one whose first line is the GIMP palette header.
+bool isGimpPalette(std::string path);
 void paletteWrite(std::string path, uint8_t* palette);
 uint8_t** spriteRead(std::string path, uint32_t width, uint32_t height, uint32_t count);
 uint8_t** spriteRead(std::vector<std::string>& paths, uint32_t* width, uint32_t* height);

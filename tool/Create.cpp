@@ -145,6 +145,8 @@ void checkGraphicSize(const Pixels& pixels)
 {
     if (pixels.width > MAX_GRAPHIC_VALUE || pixels.height > MAX_GRAPHIC_VALUE)
         throw std::runtime_error("graphic size has to be at most 65535x65535 pixels");
+    if (pixels.frames.empty())
+        throw std::runtime_error("a graphic needs at least one frame, and no frame was given");
     if (pixels.frames.size() > MAX_GRAPHIC_VALUE)
         throw std::runtime_error("graphics cannot contain more than 65535 frames");
 }

@@ -26,15 +26,14 @@ bool isOption(const std::string& argument)
 }
 
 // The argument at the cursor as a GIMP palette, or null when it is none; nothing is consumed then.
+// A file that starts as one is one: its own error is the one to report.
 Palette readGimpPalette()
 {
-    try {
-        Palette palette(Convert::paletteRead(arg[ac]));
-        ++ac;
-        return palette;
-    } catch (const std::exception&) {
+    if (!Convert::isGimpPalette(arg[ac]))
         return nullptr;
-    }
+    Palette palette(Convert::paletteRead(arg[ac]));
+    ++ac;
+    return palette;
 }
 
 // The first source as an entry: a graphic's palette is final, a cursor's may be overlaid.
@@ -61,7 +60,7 @@ void readOverlay(uint8_t* palette)
         error("end of palette definition");
 }
 
-uint8_t** readImages(unsigned int* width, unsigned int* height, unsigned int* frames)
+uint8_t** readImages(bool cursor, unsigned int* width, unsigned int* height, unsigned int* frames)
 {
     ++ac;
     std::vector<std::string> paths;
@@ -69,6 +68,12 @@ uint8_t** readImages(unsigned int* width, unsigned int* height, unsigned int* fr
         paths.push_back(arg[ac++]);
     if (paths.empty())
         error("path to image");
+    // The other images must match the first, which is measured before any is decoded.
+    if (cursor) {
+        Convert::imageSize(paths[0], width, height);
+        if (*width != Content::Cursor::SIDE || *height != Content::Cursor::SIDE)
+            throw std::runtime_error("cursor size has to be 24x24 pixels");
+    }
     uint8_t** images = Convert::spriteRead(paths, width, height);
     *frames = static_cast<unsigned int>(paths.size());
     return images;
@@ -149,7 +154,7 @@ uint8_t** parsePx(bool optional, bool cursor, unsigned int* width, unsigned int*
 {
     const std::string option = argLeft() ? arg[ac] : "";
     if (option == "-i" || option == "--images")
-        return readImages(width, height, frames);
+        return readImages(cursor, width, height, frames);
     if (option == "-s" || option == "--sprite")
         return readSprite(cursor, width, height, frames);
     if (option == "-g" || option == "--graphic")

@@ -332,7 +332,7 @@ TEST(ImageFrame, reportsAFileThatCannotBeWritten)
     frame.showError = [&](const QString& title, const QString& text) { errors << title + "|" + text; };
     frame.onSaveImage();
     EXPECT_EQ(errors, QStringList({"Error|<b>Could not save image.</b><br><br>could not write to "
-                                   "'/nonexistent-folder/x.png'"}));
+                                   "'/nonexistent-folder/x.png' (no such file or directory)"}));
 }
 
 } // namespace

@@ -142,8 +142,10 @@ TEST(Content, aFileIsReadWholeAndNamedByItsPath)
 TEST(Content, aMissingFileOrAFolderCannotBeRead)
 {
     TempDir dir;
-    for (const std::string& path : {dir.file("missing"), dir.path()})
-        EXPECT_EQ(messageOf([&] { Content content(path); }), "'" + path + "' could not be opened");
+    EXPECT_EQ(messageOf([&] { Content content(dir.file("missing")); }),
+              "'" + dir.file("missing") + "' could not be opened");
+    EXPECT_EQ(messageOf([&] { Content content(dir.path()); }),
+              "'" + dir.path() + "' could not be opened (not a regular file)");
 }
 
 TEST(Content, aFileBeyondThe32BitSizesIsRefusedBeforeItIsRead)
@@ -163,7 +165,8 @@ TEST(Content, writeStoresTheBytesUnchangedOrQuotesThePathItCouldNotWrite)
     content->write(dir.file("out"));
     EXPECT_EQ(readFile(dir.file("out")), bytes);
     std::string missing = dir.file("missing/out");
-    EXPECT_EQ(messageOf([&] { content->write(missing); }), "could not write to '" + missing + "'");
+    EXPECT_EQ(messageOf([&] { content->write(missing); }),
+              "could not write to '" + missing + "' (no such file or directory)");
     EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"out"});
 }
 

@@ -154,7 +154,7 @@ TEST(FileRead, aMissingFileOrAFolderCannotBeOpenedByAnyReadingOperation)
 {
     TempDir dir;
     for (const std::string& path : {dir.file("missing.lbx"), dir.path()}) {
-        std::string expected = "could not open '" + path + "'";
+        std::string expected = "could not open '" + path + "'" + (path == dir.path() ? " (not a regular file)" : "");
         EXPECT_EQ(messageOf([&] { File::header(path, nullptr, nullptr, nullptr); }), expected);
         EXPECT_EQ(messageOf([&] { File::check(path); }), expected);
         EXPECT_EQ(messageOf([&] { File::size(path); }), expected);
@@ -351,7 +351,7 @@ TEST(FileWrite, writingATaggedArchiveTagsTheFileButLargeArchivesKeepTheirFlag)
     File file(path);
     ASSERT_FALSE(file.tagged());
     EXPECT_EQ(messageOf([&] { file.write(dir.file("missing/a.lbx")); }),
-              "could not write to " + dir.file("missing/a.lbx"));
+              "could not write to " + dir.file("missing/a.lbx") + " (no such file or directory)");
     EXPECT_FALSE(file.tagged());
     file.write(path);
     EXPECT_TRUE(file.tagged());

@@ -244,7 +244,11 @@ TEST(FontCreate, debugCreationComparesGlyphsOnlyWithBytesInsideTheEntry)
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(messageOf([&] { std::unique_ptr<Content>(original->debugCreate()); }), "debug font 0 - glyph   0");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "debug font 0 - glyph   0 - is     0, should be     4  'size'\n");
+    // Offsets past the entry's end are differences of their own: the re-created font has none.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "debug font - is  9124, should be 14116  'font 0 - glyph   1 offset'\n"
+              "debug font - is  9124, should be 4294967295  'font 0 - glyph   2 offset'\n"
+              "debug font 0 - glyph   0 - is     0, should be     4  'size'\n");
 }
 
 TEST(FontCreate, debugCreationOfAnotherTypeNamesBothTypes)

@@ -223,7 +223,7 @@ TEST(SafeWrite, aFailedWriteLeavesTheOldFileAndNoTemporaryFile)
     Bytes large(64 * 1024, 'n');
     {
         FileSizeLimit limit(4096);
-        EXPECT_EQ(writeError(path, large), "could not write to " + path);
+        EXPECT_EQ(writeError(path, large), "could not write to " + path + " (file too large)");
     }
     EXPECT_EQ(readFile(path), old);
     EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"old"});
@@ -233,11 +233,12 @@ TEST(SafeWrite, aMissingFolderOrAFolderInTheWayIsReported)
 {
     TempDir dir;
     std::string missing = dir.file("missing/out");
-    EXPECT_EQ(writeError(missing, text("x")), "could not write to " + missing);
+    EXPECT_EQ(writeError(missing, text("x")), "could not write to " + missing + " (no such file or directory)");
     EXPECT_FALSE(exists(dir.file("missing")));
 
     std::filesystem::create_directory(dir.file("folder"));
-    EXPECT_EQ(writeError(dir.file("folder"), text("x")), "could not write to " + dir.file("folder"));
+    EXPECT_EQ(writeError(dir.file("folder"), text("x")),
+              "could not write to " + dir.file("folder") + " (it is a folder)");
     EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"folder"});
     EXPECT_TRUE(listFolder(dir.file("folder")).empty());
 }
@@ -250,7 +251,7 @@ TEST(SafeWrite, aReadOnlyFolderIsReported)
     std::string path = dir.file("old");
     writeFile(path, text("old"));
     chmod(dir.path().c_str(), 0500);
-    EXPECT_EQ(writeError(path, text("new")), "could not write to " + path);
+    EXPECT_EQ(writeError(path, text("new")), "could not write to " + path + " (permission denied)");
     chmod(dir.path().c_str(), 0700);
     EXPECT_EQ(readFile(path), text("old"));
     EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"old"});

@@ -50,6 +50,8 @@ struct Run
     int status = -1;
     std::string out;
     std::string err;
+    // The child's largest resident size; a child starts from the size of the test process itself.
+    uint64_t peakBytes = 0;
 };
 // Runs `program` with `args` and no standard input; captures both output streams.
 Run run(const std::string& program, const std::vector<std::string>& args,

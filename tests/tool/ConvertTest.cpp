@@ -104,10 +104,13 @@ TEST(Convert, gimpGrammarAcceptsWhatGimpWritesAndRejectsTheRest)
         {"a blank after the header word", "GIMP Palette \n#\n1 2 3\n", "could not parse gimp palette"},
         {"a byte-order mark", "\xEF\xBB\xBFGIMP Palette\n#\n1 2 3\n", "could not parse gimp palette"},
         {"an empty text", "", "could not parse gimp palette"},
-        {"257 colours", tooMany, "gimp palette has too many colors"},
-        {"a channel above 255", "GIMP Palette\n#\n1 256 3\n", "'256' is not a number from 0 to 255"},
-        {"a missing channel", "GIMP Palette\n#\n1 2\n", "'' is not a number from 0 to 255"},
-        {"an empty line among the colours", "GIMP Palette\n#\n1 2 3\n\n4 5 6\n", "'' is not a number from 0 to 255"},
+        {"257 colours", tooMany, "gimp palette has too many colors (line 259 holds color 257)"},
+        {"a channel above 255", "GIMP Palette\n#\n1 256 3\n",
+         "could not parse gimp palette (line 3: '256' is not a number from 0 to 255)"},
+        {"a missing channel", "GIMP Palette\n#\n\n1 2\n",
+         "could not parse gimp palette (line 4: '' is not a number from 0 to 255)"},
+        {"empty and blank lines among and after the colours",
+         "GIMP Palette\n#\n\n1 2 3\n\n40 50 60\n \t\n255 254 253\n\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -221,13 +224,18 @@ TEST(Convert, failedImageWriteLeavesNoFileAndKeepsAnOldOne)
 {
     TempDir dir;
     std::vector<uint8_t> pixels(4, 255);
-    for (const std::string name : {"a.xyz", "noextension", "missing/a.png"}) {
-        EXPECT_EQ(failure([&] { imageWrite(dir.file(name), pixels.data(), 1, 1); }),
-                  "could not write to '" + dir.file(name) + "'");
+    const std::pair<std::string, std::string> cases[] = {
+        {"a.xyz", "no image format has the extension 'xyz'"},
+        {"noextension", "no image format has the extension ''"},
+        {"missing/a.png", "no such file or directory"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(failure([&] { imageWrite(dir.file(c.first), pixels.data(), 1, 1); }),
+                  "could not write to '" + dir.file(c.first) + "' (" + c.second + ")");
     }
     T::writeFile(dir.file("old.png"), T::text("old"));
     EXPECT_EQ(failure([&] { imageWrite(dir.file("old.png"), pixels.data(), 0, 0); }),
-              "could not write to '" + dir.file("old.png") + "'");
+              "the picture for '" + dir.file("old.png") + "' has no pixels (0x0)");
     EXPECT_EQ(T::listFolder(dir.path()), std::vector<std::string>{"old.png"});
     EXPECT_EQ(T::readFile(dir.file("old.png")), T::text("old"));
 }
@@ -239,7 +247,7 @@ TEST(Convert, unreadableImagesNameTheirPath)
     uint32_t width = 0;
     uint32_t height = 0;
     EXPECT_EQ(failure([&] { delete[] imageRead(dir.file("none.png"), &width, &height); }),
-              "could not read image '" + dir.file("none.png") + "' (File not found)");
+              "could not read image '" + dir.file("none.png") + "' (no such file or directory)");
     EXPECT_EQ(failure([&] { delete[] imageRead(dir.file("text.png"), &width, &height); }),
               "could not read image '" + dir.file("text.png") + "' (Unsupported image format)");
 }
@@ -275,7 +283,7 @@ TEST(Convert, paletteFilesAreGimpTextWithLineFeeds)
     EXPECT_EQ(failure([&] { delete[] paletteRead(dir.file("none.gpl")); }),
               "could not open file '" + dir.file("none.gpl") + "'");
     EXPECT_EQ(failure([&] { paletteWrite(dir.file("missing/p.gpl"), palette.data()); }),
-              "could not write to '" + dir.file("missing/p.gpl") + "'");
+              "could not write to '" + dir.file("missing/p.gpl") + "' (no such file or directory)");
 }
 
 } // namespace

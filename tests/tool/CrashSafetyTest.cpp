@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <random>
 #include <string>
 #include <thread>
@@ -130,9 +131,10 @@ TEST_F(CrashSafety, aCommandWhoseWriteFailsAnywhereLeavesTheOldOutputAndNoTempor
     }
 }
 
-// An archive of two 2 MB entries over an older one: killed at any moment, the path holds one of
-// the two complete archives. The killed run may leave its temporary file, never a mixed archive.
-TEST_F(CrashSafety, aKilledArchiveCreationLeavesTheOldOrTheNewArchiveComplete)
+// An archive of two 2 MB entries over an older one: ended at any moment, the path holds one of the
+// two complete archives. An interrupt (SIGINT, SIGTERM) leaves no temporary file either; neither does
+// a kill, but for the instant between naming the complete file and renaming it over the archive.
+TEST_F(CrashSafety, anEndedArchiveCreationLeavesTheOldOrTheNewArchiveComplete)
 {
     writeFile(file("big1.bin"), Bytes(2 << 20, 'a'));
     writeFile(file("big2.bin"), Bytes(2 << 20, 'b'));
@@ -143,6 +145,8 @@ TEST_F(CrashSafety, aKilledArchiveCreationLeavesTheOldOrTheNewArchiveComplete)
     ASSERT_EQ(runTo(command, file("new.lbx")).status, 0);
     const auto duration = std::chrono::steady_clock::now() - begin;
     const Bytes after = readFile(file("new.lbx"));
+    std::remove(file("new.lbx").c_str());
+    const std::vector<std::string> names = listFolder(dir.path());
 
     const unsigned int seed = std::random_device()();
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -151,21 +155,27 @@ TEST_F(CrashSafety, aKilledArchiveCreationLeavesTheOldOrTheNewArchiveComplete)
         0, std::chrono::duration_cast<std::chrono::microseconds>(duration).count() * 6 / 5);
     std::vector<std::string> args = command.args;
     args.insert(args.end(), {"-o", file("game.lbx")});
-    int oldKept = 0;
-    int newWritten = 0;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        writeFile(file("game.lbx"), before);
-        const pid_t pid = start(args);
-        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        const Bytes now = readFile(file("game.lbx"));
-        ASSERT_TRUE(now == before || now == after) << "attempt " << attempt << " left " << now.size() << " bytes";
-        (now == before ? oldKept : newWritten)++;
+    for (int signal : {SIGINT, SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(strsignal(signal));
+        int oldKept = 0;
+        int newWritten = 0;
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            writeFile(file("game.lbx"), before);
+            const pid_t pid = start(args);
+            std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+            kill(pid, signal);
+            int status = 0;
+            waitpid(pid, &status, 0);
+            const Bytes now = readFile(file("game.lbx"));
+            ASSERT_TRUE(now == before || now == after) << "attempt " << attempt << " left " << now.size() << " bytes";
+            if (signal != SIGKILL) {
+                ASSERT_EQ(listFolder(dir.path()), names) << "attempt " << attempt;
+            }
+            (now == before ? oldKept : newWritten)++;
+        }
+        RecordProperty(std::string("oldKept ") + strsignal(signal), oldKept);
+        RecordProperty(std::string("newWritten ") + strsignal(signal), newWritten);
     }
-    RecordProperty("oldKept", oldKept);
-    RecordProperty("newWritten", newWritten);
 }
 
 } // namespace

@@ -273,7 +273,7 @@ TEST_F(Create, failuresNameTheirCauseAndWriteNothing)
         {{"-cg", "none", "-p", cursorPath, "-i", picturePath, file("tall.png"), "-o", out},
          "all images have to be of the same size"},
         {{"-cg", "none", "-p", cursorPath, "-i", file("none.png"), "-o", out},
-         "could not read image '" + file("none.png") + "' (File not found)"},
+         "could not read image '" + file("none.png") + "' (no such file or directory)"},
         {{"-cg", "none", "-p", gimpPath, "-i", picturePath, "-o", file("old.bin")},
          "color 20,0,232 not found in palette"},
         {{"-cc", cursorPath, "-g", file("big.bin"), "-o", out}, "cursor size has to be 24x24 pixels"},

@@ -223,7 +223,7 @@ TEST_F(Extract, failuresNameTheirCauseAndWriteNothing)
     };
     const Case cases[] = {
         {{"-xb", archivePath, "1", "-o", file("missing/out.bin")},
-         "could not write to '" + file("missing/out.bin") + "'"},
+         "could not write to '" + file("missing/out.bin") + "' (no such file or directory)"},
         {{"-xc", cursorPath, "20", "-o", out}, "invalid argument '20', expected cursor index, palette or output"},
         {{"-xc", cursorPath, "x", "-o", out}, "invalid argument 'x', expected cursor index, palette or output"},
         {{"-xc", cursorPath, "-o"}, "too few arguments for '-xc', expected output path"},
@@ -243,17 +243,21 @@ TEST_F(Extract, failuresNameTheirCauseAndWriteNothing)
          "too few arguments for '-p', expected path to binary content or lbx file"},
         {{"-xg", graphicPath, "-p", gimpPath, "-o"}, "too few arguments for '-p', expected output path"},
         {{"-xg", graphicPath, "-p", file("none.gpl"), "-o", out}, "could not open '" + file("none.gpl") + "'"},
-        {{"-xg", graphicPath, "0", "-o", file("out.xyz")}, "could not write to '" + file("out.xyz") + "'"},
-        {{"-xg", graphicPath, "-o", file("missing/out.png")}, "could not write to '" + file("missing/out.png") + "'"},
+        {{"-xg", graphicPath, "0", "-o", file("out.xyz")},
+         "could not write to '" + file("out.xyz") + "' (no image format has the extension 'xyz')"},
+        {{"-xg", graphicPath, "-o", file("missing/out.png")},
+         "could not write to '" + file("missing/out.png") + "' (no such file or directory)"},
         {{"-xg", graphicPath, "5", "-o", file("old.png")}, "invalid frame index '5' for graphic " + graphicPath},
-        {{"-xg", file("empty.bin"), "-o", file("old.png")}, "could not write to '" + file("old.png") + "'"},
+        {{"-xg", file("empty.bin"), "-o", file("old.png")},
+         "the picture for '" + file("old.png") + "' has no pixels (0x0)"},
         {{"-xp", archivePath, "0", "-o", out},
          "invalid argument '-o', expected path to gimp palette, grapic, cursor or lbx file"},
         {{"-xp", graphicPath, "extra", "-o", out},
          "invalid argument 'extra', expected end of palette definition after graphic palette"},
         {{"-xp", gimpPath, archivePath, "2", "extra", "-o", out},
          "invalid argument 'extra', expected end of palette definition"},
-        {{"-xp", cursorPath, "-o", file("missing/p.gpl")}, "could not write to '" + file("missing/p.gpl") + "'"},
+        {{"-xp", cursorPath, "-o", file("missing/p.gpl")},
+         "could not write to '" + file("missing/p.gpl") + "' (no such file or directory)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.message);

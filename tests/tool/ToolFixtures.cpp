@@ -64,7 +64,7 @@ void writeImage(const std::string& path, const Image& image)
         throw std::runtime_error("could not write fixture " + path);
 }
 
-Run tool(const std::vector<std::string>& args)
+Run tool(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv)
 {
     // The child inherits our environment; take the display away from it for this run only.
     std::vector<std::pair<const char*, std::string>> saved;
@@ -74,7 +74,7 @@ Run tool(const std::vector<std::string>& args)
             unsetenv(variable);
         }
     }
-    Run result = run(TAZEK_TOOL_PATH, args);
+    Run result = run(TAZEK_TOOL_PATH, args, extraEnv);
     for (const auto& [variable, value] : saved)
         setenv(variable, value.c_str(), 1);
     return result;

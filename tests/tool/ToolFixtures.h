@@ -31,8 +31,9 @@ struct Image
 Image readImage(const std::string& path);
 void writeImage(const std::string& path, const Image& image);
 
-// Runs tazek-tool as a user would on a machine without any display or window system.
-Run tool(const std::vector<std::string>& args);
+// Runs tazek-tool as a user would on a machine without any display or window system, with
+// `extraEnv` ("NAME=value") added to its environment.
+Run tool(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {});
 // The error line of a run that must fail, without "error: " and the line feed; a run that does not
 // fail as a command should gives a text saying how it ended.
 std::string toolError(const std::vector<std::string>& args);

@@ -1,11 +1,14 @@
 #include "tool/gui/ContentFrame.h"
 
+#include "lbx/InputFile.h"
+#include "lbx/OutputFile.h"
+
 #include <QFile>
 #include <QGridLayout>
 #include <QMessageBox>
-#include <QSaveFile>
 
 #include <stdexcept>
+#include <vector>
 
 namespace tazek::Tool::Gui {
 
@@ -60,21 +63,17 @@ std::string ContentFrame::backupPath(const std::string& path)
 
 bool ContentFrame::copyFile(const std::string& from, const std::string& to, bool overwrite)
 {
-    QFile source(QString::fromStdString(from));
-    QSaveFile target(QString::fromStdString(to));
-    // Unbuffered, since Qt 5's QSaveFile misses a write that fails only when commit flushes its
-    // buffer and would rename the truncated copy over `to`.
-    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    Lbx::InputFile source(from);
+    if (!source.isOpen() || (!overwrite && QFile::exists(QString::fromStdString(to))))
         return false;
-    char buffer[65536];
-    qint64 got;
-    while ((got = source.read(buffer, sizeof buffer)) > 0) {
-        if (target.write(buffer, got) != got)
-            return false;
+    try {
+        std::vector<char> bytes(source.size());
+        source.read(0, bytes.data(), bytes.size());
+        Lbx::OutputFile::write(to, bytes.data(), bytes.size());
+    } catch (const std::exception&) {
+        return false;
     }
-    if (got < 0 || (!overwrite && QFile::exists(target.fileName())))
-        return false;
-    return target.commit();
+    return true;
 }
 
 } // namespace tazek::Tool::Gui

@@ -33,8 +33,8 @@ public:
     // Empties `layout`; its widgets are deleted once control is back in the event loop.
     static void clearGrid(QGridLayout* layout);
     static std::string backupPath(const std::string& path);
-    // Copies through a temporary file beside `to`, so `to` is replaced in one step or not at
-    // all; refuses to replace an existing `to` unless `overwrite` is set.
+    // Copies with the library's safe writer, so `to` is replaced in one step or not at all;
+    // refuses to replace an existing `to` unless `overwrite` is set.
     static bool copyFile(const std::string& from, const std::string& to, bool overwrite);
     // The archive in slot `file`; throws when it is not loaded.
     static Lbx::File* archive(Lbx::File** files, Lbx::File::LBX_FILE file);
