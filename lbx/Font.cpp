@@ -54,9 +54,11 @@ struct Range
 };
 const Range reservedRanges[] = {{8, 15}, {52, 60}, {363, heightsAt}, {1400, horizontalAt}};
 
+// A bright body over a dark shadow reads on light and dark backgrounds alike; shade 3 lies between
+// them, and shades 4 to 7 run from the body towards it for the title style's gradients.
 const std::array<uint8_t, 4> ramp[Font::COLOURS] = {
-    {{232, 120, 8, 255}}, {{200, 96, 8, 255}}, {{168, 76, 4, 255}}, {{140, 60, 4, 255}},
-    {{112, 46, 0, 255}},  {{88, 36, 0, 255}},  {{68, 26, 0, 255}},  {{52, 20, 0, 255}},
+    {{248, 184, 56, 255}}, {{64, 24, 0, 255}},    {{164, 92, 16, 255}},  {{236, 160, 44, 255}},
+    {{216, 136, 36, 255}}, {{196, 116, 28, 255}}, {{176, 100, 20, 255}}, {{40, 12, 0, 255}},
 };
 
 bool allBytesAre(const char* data, unsigned int begin, unsigned int end, uint8_t value)
