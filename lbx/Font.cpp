@@ -137,28 +137,38 @@ uint8_t rampShade(const uint8_t* pixel, unsigned int index)
     throw std::runtime_error(glyphWhere(index) + " has a colour that is no shade of the built-in ramp");
 }
 
-// Stored offsets, counted from the glyph data: each glyph with data at its start, the others at its
-// end. The first glyph with data may sit at 0 only as a character 0, which reads 0 literally;
-// anywhere else one padding byte in front keeps a 0 from meaning "as the character before".
-std::vector<uint32_t> storedOffsets(const std::vector<Content::Write>& glyphs, const Font::Data& data,
-                                    unsigned int* padding)
+// The first glyph with data may sit at 0 only as a character 0, which reads 0 literally; anywhere
+// else one padding byte in front keeps a 0 from meaning "as the character before".
+unsigned int padding(const Font::Data& data)
 {
     unsigned int first = 0;
     while (first < glyphCount && !data.hasData[first])
         ++first;
-    *padding = first < glyphCount && first % characters != 0 ? 1 : 0;
-    uint64_t at = *padding;
+    return first < glyphCount && first % characters != 0 ? 1 : 0;
+}
+
+// Appends glyph `index` to its writer, refusing glyph data beyond what the game reads.
+void addGlyph(std::vector<Content::Write>& glyphWrites, const Font::Data& data, unsigned int index, uint64_t& total)
+{
+    encodeGlyph(glyphWrites[index], data, index);
+    total += glyphWrites[index].size();
+    if (total > Font::MAX_DATA)
+        throw std::runtime_error("glyph data passes the game's limit of " + std::to_string(Font::MAX_DATA) +
+                                 " bytes at " + glyphWhere(index));
+}
+
+// Stored offsets, counted from the glyph data: each glyph with data at its start, the others at its end.
+std::vector<uint32_t> storedOffsets(const std::vector<Content::Write>& glyphs, const Font::Data& data)
+{
+    uint32_t at = padding(data);
     std::vector<uint32_t> offsets(glyphCount);
     for (unsigned int k = 0; k < glyphCount; ++k) {
-        offsets[k] = static_cast<uint32_t>(at);
+        offsets[k] = at;
         at += glyphs[k].size();
     }
-    if (at > Font::MAX_DATA)
-        throw std::runtime_error("glyph data of " + std::to_string(at) + " bytes is more than the game's limit of " +
-                                 std::to_string(Font::MAX_DATA) + " bytes");
     for (unsigned int k = 0; k < glyphCount; ++k)
         if (!data.hasData[k])
-            offsets[k] = static_cast<uint32_t>(at);
+            offsets[k] = at;
     return offsets;
 }
 
@@ -243,7 +253,7 @@ uint32_t Content::Font::offset(unsigned int font, unsigned int character) const
 bool Content::Font::hasData(unsigned int font, unsigned int character) const
 {
     checkCharacter(character, characters - 1);
-    return offset(font, character) < size_;
+    return offset(font, character) != size_;
 }
 
 std::vector<uint8_t> Content::Font::decodeGlyph(unsigned int font, unsigned int character, unsigned int* length) const
@@ -251,14 +261,17 @@ std::vector<uint8_t> Content::Font::decodeGlyph(unsigned int font, unsigned int 
     const unsigned int width = this->width(font, character);
     const unsigned int height = this->height(font);
     const uint32_t start = offset(font, character);
-    std::vector<uint8_t> shades(size_t{width} * height);
     if (length)
         *length = 0;
     if (start == size_)
-        return shades;
+        return std::vector<uint8_t>(size_t{width} * height);
     const std::string where = name_ + ": " + glyphWhere(characters * font + character);
     if (start > size_)
         throw std::runtime_error(where + " starts at " + std::to_string(start) + ", past the end of the entry");
+    // Every row takes a byte at least: a glyph too tall for the bytes left is refused before its shades are made.
+    if (size_ - start < height)
+        throw std::runtime_error(where + " runs past the end of the entry in row " + std::to_string(size_ - start));
+    std::vector<uint8_t> shades(size_t{width} * height);
     ByteReader reader(data_, size_, start);
     for (unsigned int y = 0; y < height; ++y) {
         unsigned int x = 0;
@@ -325,7 +338,7 @@ void Content::Font::setColours(const uint8_t* colours)
         colours_[i] = colours ? colours[i] : static_cast<uint8_t>(i + 1);
 }
 
-Content::Font::Data Content::Font::decode() const
+Content::Font::Data Content::Font::header() const
 {
     Data data;
     for (unsigned int f = 0; f < fonts; ++f)
@@ -337,12 +350,30 @@ Content::Font::Data Content::Font::decode() const
     for (unsigned int k = 0; k < glyphCount; ++k) {
         data.widths[k] = width(k / characters, k % characters);
         data.hasData[k] = hasData(k / characters, k % characters);
-        data.shades[k] = decodeGlyph(k / characters, k % characters, nullptr);
     }
     unsigned int at = 0;
     for (const Range& range : reservedRanges)
         for (unsigned int i = range.begin; i < range.end; ++i)
             data.reserved[at++] = read1(i);
+    return data;
+}
+
+Content::Font::Data Content::Font::decode() const
+{
+    Data data = header();
+    // A row takes at least a byte, so an entry's data describes at most this many pixels unless
+    // glyphs share rows; that many shared ones are no font the game could hold.
+    const uint64_t budget = uint64_t{255} * size_;
+    uint64_t pixels = 0;
+    for (unsigned int k = 0; k < glyphCount; ++k)
+        if (data.hasData[k])
+            pixels += uint64_t{data.widths[k]} * data.heights[k / characters];
+    if (pixels > budget)
+        throw std::runtime_error(name_ + ": its glyphs would take " + std::to_string(pixels) +
+                                 " pixels, more than its " + std::to_string(size_) + " bytes can describe");
+    for (unsigned int k = 0; k < glyphCount; ++k)
+        if (data.hasData[k])
+            data.shades[k] = decodeGlyph(k / characters, k % characters, nullptr);
     return data;
 }
 
@@ -442,17 +473,24 @@ Content* Content::Font::create(const Data& data)
 Content* Content::Font::createDebug(Content* content)
 {
     const Font* font = content->font();
-    const Data data = font->decode();
+    Data data = font->header();
     std::vector<Write> glyphWrites(glyphCount);
+    uint64_t total = padding(data);
+    // One glyph at a time: glyphs may share their rows, so all of them at once could take far more
+    // memory than the entry justifies.
     for (unsigned int k = 0; k < glyphCount; ++k) {
+        if (!data.hasData[k])
+            continue;
         unsigned int length = 0;
-        font->decodeGlyph(k / characters, k % characters, &length);
-        const unsigned int begin = std::min(font->offset(k / characters, k % characters), content->size());
-        glyphWrites[k].setDebug(glyphName(k / characters, k % characters), content->data() + begin, length);
+        data.shades[k] = font->decodeGlyph(k / characters, k % characters, &length);
+        glyphWrites[k].setDebug(glyphName(k / characters, k % characters),
+                                content->data() + font->offset(k / characters, k % characters), length);
+        addGlyph(glyphWrites, data, k, total);
+        data.shades[k] = std::vector<uint8_t>();
     }
     Write write;
     write.setDebug("font", content->data(), content->size());
-    encode(write, glyphWrites, data);
+    writeEntry(write, glyphWrites, data);
     return genContent(write, FONT);
 }
 
@@ -464,12 +502,16 @@ void Content::Font::create(Write& write, std::vector<Write>& frameWrites, const 
 
 void Content::Font::encode(Write& write, std::vector<Write>& glyphWrites, const Data& data)
 {
+    uint64_t total = padding(data);
     for (unsigned int k = 0; k < glyphCount; ++k)
         if (data.hasData[k])
-            encodeGlyph(glyphWrites[k], data, k);
-    unsigned int padding = 0;
-    const std::vector<uint32_t> offsets = storedOffsets(glyphWrites, data, &padding);
+            addGlyph(glyphWrites, data, k, total);
+    writeEntry(write, glyphWrites, data);
+}
 
+void Content::Font::writeEntry(Write& write, std::vector<Write>& glyphWrites, const Data& data)
+{
+    const std::vector<uint32_t> offsets = storedOffsets(glyphWrites, data);
     write.add4("start 25", 25);
     write.add4("start 50", 50);
     addReserved(write, data, 0, "start fill ?");
@@ -489,7 +531,7 @@ void Content::Font::encode(Write& write, std::vector<Write>& glyphWrites, const 
         write.add1("width", width);
     for (uint32_t offset : offsets)
         write.add4("offset", offset);
-    if (padding)
+    if (padding(data))
         write.add1("padding", rowEnd, false);
     for (Write& glyph : glyphWrites)
         write.add(glyph);

@@ -57,7 +57,7 @@ public:
     // From the start of the entry. Character 256 is the end of the font's last glyph. Offsets
     // come from the file and may lie beyond the entry.
     uint32_t offset(unsigned int font, unsigned int character) const;
-    // A glyph whose offset is the end of the entry has none.
+    // A glyph whose offset is the end of the entry has none; one beyond it has data that fails to decode.
     bool hasData(unsigned int font, unsigned int character) const;
     // A new buffer of width × height shades (0 transparent), owned by the caller. Throws, naming
     // the style and the character, when the rows run past the end of the entry.
@@ -69,7 +69,8 @@ public:
     void setPalette(uint8_t* palette);
     // Copies 8 palette indices; null goes back to indices 1 to 8.
     void setColours(const uint8_t* colours);
-    // Every field and glyph; throws as shades() does.
+    // Every field and glyph (those without data left empty); throws as shades() does, and for more
+    // glyph pixels than the entry's bytes can describe.
     Data decode() const;
 
     // The width of a line as the game measures it: width plus horizontal spacing for every
@@ -88,7 +89,8 @@ public:
     // index in `palette`, or its place in the built-in ramp without one; alpha 0 is transparent.
     static Content* create(const uint8_t* palette, const uint16_t* heights, const uint8_t* widths,
                            const uint8_t* const* glyphs);
-    // Refuses glyph data above MAX_DATA bytes, shades above MAX_SHADE and shades of the wrong size.
+    // Refuses glyph data above MAX_DATA bytes (the game would misread it), shades above MAX_SHADE and
+    // shades of the wrong size.
     static Content* create(const Data& data);
     static Content* createDebug(Content* content);
     static void create(Write& write, std::vector<Write>& frameWrites, const uint8_t* palette, const uint16_t* heights,
@@ -107,7 +109,11 @@ private:
 
     static Data fromImages(const uint8_t* palette, const uint16_t* heights, const uint8_t* widths,
                            const uint8_t* const* glyphs);
+    // Every field but the shades.
+    Data header() const;
     static void encode(Write& write, std::vector<Write>& glyphWrites, const Data& data);
+    // The header, then the glyph writers in order.
+    static void writeEntry(Write& write, std::vector<Write>& glyphWrites, const Data& data);
 
     // Borrowed.
     uint8_t* palette_ = nullptr;

@@ -18,6 +18,9 @@ namespace {
 
 using Font = Lbx::Content::Font;
 
+// Far above any font the game draws, and below what an image library refuses.
+constexpr uint64_t MAX_PIXELS = 64u << 20;
+
 unsigned int cellWidth(const Font::Data& data, unsigned int style)
 {
     const auto first = data.widths.begin() + Font::CHARACTERS * style;
@@ -73,6 +76,10 @@ QImage image(const Font::Data& data, unsigned int style)
 {
     const unsigned int width = cellWidth(data, style);
     const unsigned int height = std::max(1u, static_cast<unsigned int>(data.heights[style]));
+    if (uint64_t{width} * COLUMNS * height * ROWS > MAX_PIXELS)
+        throw std::runtime_error("style " + std::to_string(style) + " needs a sheet of " +
+                                 std::to_string(width * COLUMNS) + "x" + std::to_string(height * ROWS) +
+                                 " pixels, more than " + std::to_string(MAX_PIXELS));
     QImage sheet(static_cast<int>(width * COLUMNS), static_cast<int>(height * ROWS), QImage::Format_Indexed8);
     sheet.setColorTable(colours());
     sheet.fill(0);

@@ -96,8 +96,10 @@ void expectSameData(const Font::Data& is, const Font::Data& should)
     EXPECT_EQ(is.hasData, should.hasData);
     EXPECT_EQ(is.reserved, should.reserved);
     for (unsigned int k = 0; k < Font::GLYPHS; ++k) {
+        // Empty shades stand for a blank glyph.
         const std::vector<uint8_t> blank(should.widths[k] * should.heights[k / 256]);
-        EXPECT_EQ(is.shades[k], should.shades[k].empty() ? blank : should.shades[k]) << "glyph " << k;
+        EXPECT_EQ(is.shades[k].empty() ? blank : is.shades[k], should.shades[k].empty() ? blank : should.shades[k])
+            << "glyph " << k;
     }
 }
 
@@ -301,6 +303,20 @@ TEST(FontGlyph, aGlyphAtTheEndOfTheEntryIsBlankAndBrokenDataNamesStyleAndCharact
               "font entry: style 1, character 7 starts at 14116, past the end of the entry");
 }
 
+TEST(FontGlyph, glyphsSharingTallRowsAreRefusedBeforeTheyTakeGigabytes)
+{
+    // Every character of every style shares one glyph of 65535 blank rows, 255 pixels wide.
+    FontData data;
+    data.heights.assign(6, 65535);
+    data.widths.assign(1536, 255);
+    data.glyphData = Bytes(65535, '\x80');
+    std::unique_ptr<Content> content = entry(fontBytes(data), "font entry");
+    EXPECT_EQ(messageOf([&] { content->font()->decode(); }),
+              "font entry: its glyphs would take 25668748800 pixels, more than its 74651 bytes can describe");
+    EXPECT_EQ(messageOf([&] { std::unique_ptr<Content>(content->debugCreate()); }),
+              "glyph data passes the game's limit of 65535 bytes at style 0, character 1");
+}
+
 TEST(FontGlyph, shadesAreDrawnInTheRampOrInThePaletteColoursOfTheColourSet)
 {
     std::unique_ptr<Content> content = letterA({1, 2, 0, 9, '\x80', '\x80'});
@@ -423,7 +439,7 @@ TEST(FontEncode, aFontTheGameCannotReadIsRefused)
         const Font::Data& data;
         std::string message;
     } cases[] = {
-        {big, "glyph data of 130560 bytes is more than the game's limit of 65535 bytes"},
+        {big, "glyph data passes the game's limit of 65535 bytes at style 0, character 1"},
         {bright, "shade 128 of style 0, character 70 is above 127"},
         {odd, "style 0, character 70 has 2 shades, not 1 x 1"},
     };
