@@ -99,11 +99,16 @@ QImage image(const Font::Data& data, unsigned int style)
 
 void write(const std::string& path, const Font::Data& data, unsigned int style)
 {
+    write(path, image(data, style));
+}
+
+void write(const std::string& path, const QImage& sheet)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    if (!writer.write(image(data, style)) || static_cast<uint64_t>(bytes.size()) > UINT_MAX)
+    if (!writer.write(sheet) || static_cast<uint64_t>(bytes.size()) > UINT_MAX)
         throw std::runtime_error("could not write to '" + path + "'");
     try {
         Lbx::Content::Write::write(path, bytes.data(), static_cast<unsigned int>(bytes.size()));

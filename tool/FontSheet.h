@@ -20,6 +20,8 @@ constexpr unsigned int ROWS = 16;
 QVector<QRgb> colours();
 QImage image(const Lbx::Content::Font::Data& data, unsigned int style);
 void write(const std::string& path, const Lbx::Content::Font::Data& data, unsigned int style);
+// A sheet from image(), perhaps with other colours: the pixel values are what counts.
+void write(const std::string& path, const QImage& sheet);
 // The glyphs of `style` from the sheet at `path`, for the heights, widths and data flags that
 // `data` already holds. Pixels outside a glyph, pixels of a glyph without data and values above
 // the largest shade are refused with the character named.
