@@ -184,6 +184,14 @@ Content::Font::Font(std::string name, char* data, unsigned int size, TYPE type)
     if (!allBytesAre(data, 15, 52, 0) || !allBytesAre(data, 60, 114, 0) || !allBytesAre(data, 114, 363, 8))
         return;
     valid_ = true;
+    // Resolved once, as a stored 0 may stand for the offset of any character before it.
+    offsets_.resize(glyphCount);
+    for (unsigned int k = 0; k < glyphCount; ++k) {
+        const uint32_t stored = read4(offsetsAt + 4 * k);
+        offsets_[k] = stored != 0 || k % characters == 0
+                          ? static_cast<uint32_t>(std::min<uint64_t>(uint64_t{stored} + headerSize, UINT32_MAX))
+                          : offsets_[k - 1];
+    }
 }
 
 std::string Content::Font::info()
@@ -243,11 +251,11 @@ uint32_t Content::Font::offset(unsigned int font, unsigned int character) const
     // Character 256 is character 0 of the next font, and after the last font the end of the entry.
     if (font == fonts - 1 && character == characters)
         return size_;
-    for (;; --character) {
-        uint32_t stored = read4(offsetsAt + 4 * (characters * font + character));
-        if (stored != 0 || character == 0)
-            return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{stored} + headerSize, UINT32_MAX));
-    }
+    // Character 0 of the next font counts as a character of this one: a stored 0 is the one before.
+    const unsigned int k = characters * font + character;
+    if (character == characters && read4(offsetsAt + 4 * k) == 0)
+        return offsets_[k - 1];
+    return offsets_[k];
 }
 
 bool Content::Font::hasData(unsigned int font, unsigned int character) const

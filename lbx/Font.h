@@ -115,6 +115,8 @@ private:
     // The header, then the glyph writers in order.
     static void writeEntry(Write& write, std::vector<Write>& glyphWrites, const Data& data);
 
+    // The offset of every glyph, from the start of the entry.
+    std::vector<uint32_t> offsets_;
     // Borrowed.
     uint8_t* palette_ = nullptr;
     std::array<uint8_t, COLOURS> colours_{1, 2, 3, 4, 5, 6, 7, 8};

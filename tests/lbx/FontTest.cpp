@@ -161,6 +161,7 @@ TEST(FontRead, aZeroOffsetTakesTheOffsetOfTheNearestEarlierCharacterWithData)
     data.offsets[256 + 5] = 40; // font 1: characters 6 to 9 share character 5's
     data.offsets[256 + 10] = 50;
     data.offsets[256 * 3] = 60; // font 3, character 0: the end of font 2
+    data.offsets[256 * 4 + 9] = 62;
     data.glyphData = Bytes(64, 0);
     std::unique_ptr<Content> content = entry(fontBytes(data), "font entry");
     Font* font = content->font();
@@ -174,7 +175,7 @@ TEST(FontRead, aZeroOffsetTakesTheOffsetOfTheNearestEarlierCharacterWithData)
     EXPECT_EQ(font->offset(2, 256), font->offset(3, 0));
     EXPECT_EQ(font->offset(3, 0), headerSize + 60);
     // Font 5's character 0 stores 0, so font 4 ends where its own last glyph starts.
-    EXPECT_EQ(font->offset(4, 256), font->offset(4, 255));
+    EXPECT_EQ(font->offset(4, 256), headerSize + 62);
     EXPECT_EQ(font->offset(5, 256), content->size());
 }
 
