@@ -78,19 +78,14 @@ Colours parseColours()
 
 std::string unescape(const std::string& text)
 {
+    auto hexAt = [&](size_t at) { return at < text.size() && std::isxdigit(static_cast<unsigned char>(text[at])); };
     std::string bytes;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            bytes += text[i];
-        } else if (text[i + 1] == 'n') {
-            bytes += '\n';
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (text[i] == '\\' && (next == 'n' || next == '\\')) {
+            bytes += next == 'n' ? '\n' : '\\';
             ++i;
-        } else if (text[i + 1] == '\\') {
-            bytes += '\\';
-            ++i;
-        } else if (text[i + 1] == 'x' && i + 3 < text.size() &&
-                   std::isxdigit(static_cast<unsigned char>(text[i + 2])) &&
-                   std::isxdigit(static_cast<unsigned char>(text[i + 3]))) {
+        } else if (text[i] == '\\' && next == 'x' && hexAt(i + 2) && hexAt(i + 3)) {
             bytes += static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16));
             i += 3;
         } else {
