@@ -1,7 +1,7 @@
 # Builds the demo game directory with tazek-tool's own creation commands:
 #   cmake -DTOOL=tazek-tool -DSOURCE=demo -DWORK=entries -DOUT=demo-dir -P Demo.cmake
 # The archives and entries are chosen so that the palette tables find real sources: FONTS holds
-# cursor sets whose palettes the graphics use, MAINMENU 1 and BUFFER0 0 carry the palette parts
+# cursor sets whose palettes the graphics use (and a font after them), MAINMENU 1 and BUFFER0 0 carry the palette parts
 # of their archives, and BEAMS 0 and CMBTSFX 1 lay a palette part over a FONTS palette.
 
 set(images ${SOURCE}/images)
@@ -45,7 +45,9 @@ foreach(k RANGE 10)
   tazek(-cc ${palettes}/fonts${k}.gpl -i ${cursors} -o ${WORK}/fonts${k}.bin)
   list(APPEND fonts fonts${k})
 endforeach()
-archive(FONTS ${fonts})
+# The game's font entry, built from character sheets of a 5 x 7 alphabet in every style.
+tazek(-cf ${SOURCE}/fonts/font.json -o ${WORK}/font.bin)
+archive(FONTS ${fonts} font)
 
 graphic(title none menu -i ${images}/title.png)
 graphic(buttons "palette[0,256]" menu -i ${images}/buttons.png)

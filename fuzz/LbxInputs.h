@@ -10,6 +10,7 @@
 #include "lbx/Palette.h"
 #include "lbx/Text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -100,17 +101,77 @@ inline void walkCursor(Content::Cursor& cursor)
     cursor.setPalette(nullptr);
 }
 
-inline void walkFont(const Content::Font& font)
+inline uint64_t glyphPixels(const Content::Font& font)
 {
-    const unsigned int fonts = 6;
-    const unsigned int characters = 256;
+    uint64_t pixels = 0;
+    for (unsigned int k = 0; k < Content::Font::GLYPHS; ++k)
+        pixels += uint64_t(font.width(k / 256, k % 256)) * font.height(k / 256);
+    return pixels;
+}
+
+inline bool sameGlyphs(const Content::Font::Data& a, const Content::Font::Data& b)
+{
+    for (unsigned int k = 0; k < Content::Font::GLYPHS; ++k) {
+        const std::vector<uint8_t> blank(size_t(a.widths[k]) * a.heights[k / 256]);
+        if ((a.shades[k].empty() ? blank : a.shades[k]) != (b.shades[k].empty() ? blank : b.shades[k]))
+            return false;
+    }
+    return a.heights == b.heights && a.widths == b.widths && a.reserved == b.reserved &&
+           a.horizontalSpacings == b.horizontalSpacings && a.verticalSpacings == b.verticalSpacings;
+}
+
+// A decoded font encodes to an entry that decodes to the same glyphs, and encoding that gives the
+// same bytes again.
+inline void reencodeFont(const Content::Font& font)
+{
+    Content::Font::Data data;
+    std::unique_ptr<Content> again;
+    attempt([&] {
+        data = font.decode();
+        again.reset(Content::Font::create(data));
+    });
+    if (!again)
+        return;
+    // From here on nothing may fail.
+    const Content::Font::Data second = again->font()->decode();
+    if (!sameGlyphs(data, second))
+        broken("a re-encoded font decodes to the glyphs it was made of");
+    std::unique_ptr<Content> third(Content::Font::create(second));
+    if (!sameBytes(*again, *third))
+        broken("encoding a decoded font twice gives the same bytes");
+}
+
+inline void walkFont(Content::Font& font)
+{
+    const unsigned int fonts = Content::Font::STYLES;
+    const unsigned int characters = Content::Font::CHARACTERS;
     for (unsigned int f = 0; f <= fonts; ++f) {
         attempt([&] { font.height(f); });
         for (unsigned int c = 0; c <= characters; ++c) {
             attempt([&] { font.offset(f, c); });
-            attempt([&] { std::unique_ptr<uint8_t[]> glyph(font.glyph(f, c)); });
+            attempt([&] {
+                if (uint64_t(font.width(f, c)) * font.height(f) > maxPixels / 64)
+                    return;
+                std::unique_ptr<uint8_t[]> glyph(font.glyph(f, c));
+                std::unique_ptr<uint8_t[]> shades(font.shades(f, c));
+            });
         }
     }
+    if (glyphPixels(font) > maxPixels)
+        return;
+    const std::string text = "Ab\n\x01\xff";
+    const uint64_t lines = uint64_t(std::max(0, font.height(5) + font.verticalSpacing(5))) + font.height(5);
+    if (uint64_t(font.textWidth(5, text)) * lines <= maxPixels) {
+        std::unique_ptr<uint8_t[]> fake(Content::Palette::fake());
+        font.setPalette(fake.get());
+        attempt([&] {
+            uint32_t width = 0;
+            uint32_t height = 0;
+            std::unique_ptr<uint8_t[]> image(font.render(5, text, &width, &height));
+        });
+        font.setPalette(nullptr);
+    }
+    reencodeFont(font);
 }
 
 inline void walkText(const Content::Text& text)

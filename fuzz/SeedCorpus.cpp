@@ -1,6 +1,7 @@
 // Writes the seed corpus of every fuzz target into fuzz/corpus/<target>/, from the entries, archives,
 // palettes and images that the tests build. Run it again when a format gains a case worth seeding.
 #include "lbx/Content.h"
+#include "lbx/Font.h"
 #include "lbx/Text.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/GraphicFixtures.h"
@@ -49,6 +50,25 @@ Bytes textEntry()
     return Bytes(text->data(), text->data() + text->size());
 }
 
+// A few glyphs with runs, skips and the title style's shades; the other characters have no data.
+Bytes glyphFont()
+{
+    Lbx::Content::Font::Data data;
+    data.heights = {2, 3, 3, 4, 4, 6};
+    data.horizontalSpacings = {1, 1, 1, 1, 1, 2, -1, 0};
+    data.verticalSpacings = {0, 1, 1, 2, 2, 3, 0, -2};
+    for (unsigned int k : {65u, 256u + 66u, 5u * 256u + 67u}) {
+        data.widths[k] = 3;
+        data.hasData[k] = true;
+        data.shades[k].resize(3 * data.heights[k / 256]);
+        for (size_t i = 0; i < data.shades[k].size(); ++i)
+            data.shades[k][i] = static_cast<uint8_t>(i % 3 == 1 ? 0 : 1 + i % 8);
+    }
+    data.hasData[0] = true;
+    std::unique_ptr<Lbx::Content> font(Lbx::Content::Font::create(data));
+    return Bytes(font->data(), font->data() + font->size());
+}
+
 std::map<std::string, Bytes> entries()
 {
     Palette palette = distinctPalette();
@@ -58,6 +78,7 @@ std::map<std::string, Bytes> entries()
         {"graphic-raw", rawGraphic(3, 2, {{0, 1, 2, 3, 4, 5}, {6, 7, 8, 9, 10, 11}}, palette, 0, 16)},
         {"cursor", cursorSet(palette, [](unsigned int i, unsigned int k) { return uint8_t((i * 7 + k) % 3); })},
         {"font", fontEntry({8, 10, 12, 6, 14, 16}, 5, 32)},
+        {"font-glyphs", glyphFont()},
         {"text", textEntry()},
         {"sound", wave(16)},
         {"empty", Bytes()},
@@ -76,7 +97,7 @@ void seedLbx(const std::string& corpus)
     std::vector<Bytes> all;
     for (const auto& [name, bytes] : entries()) {
         save(corpus + "/entry", name, bytes);
-        if (name != "cursor" && name != "font")
+        if (name != "cursor" && name.rfind("font", 0) != 0)
             all.push_back(bytes);
     }
     save(corpus + "/archive", "empty", archive({}));

@@ -79,6 +79,13 @@ uint32_t parseSize(std::string expectation)
     return Config::Helpers::toSize(arg[ac++]);
 }
 
+uint32_t parseIndex(const std::string& expectation, uint32_t limit)
+{
+    if (argLeft() && Config::Helpers::isSize(arg[ac]) && Config::Helpers::toSize(arg[ac]) >= limit)
+        error(expectation);
+    return parseSize(expectation);
+}
+
 Lbx::File* parseLbx()
 {
     if (!argLeft())

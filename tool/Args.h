@@ -26,6 +26,9 @@ bool nonOptionLeft();
 void parseEnd();
 std::string parseOutpath();
 uint32_t parseSize(std::string expectation);
+// A number below `limit`; the library trusts its callers with indices, so a larger one is refused
+// here, in the same words as a number that is no number.
+uint32_t parseIndex(const std::string& expectation, uint32_t limit);
 // New objects owned by the caller.
 Lbx::File* parseLbx();
 Lbx::Content* parseLbxContent();

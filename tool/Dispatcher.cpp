@@ -2,6 +2,7 @@
 
 #include "tool/Args.h"
 #include "tool/Commands.h"
+#include "tool/FontCommands.h"
 #include "tool/gui/Gui.h"
 
 #include <sstream>
@@ -47,6 +48,20 @@ const Command COMMANDS[] = {
      "Print graphics using specified palette.\nTake all magic functions with a grain of salt...", "FONTS.LBX 1"},
     {"--type", "-t", type, "<path> [index]", "Print type of a content file.", "mm0.bin\nMAINMENU.LBX 0"},
     {"--version", "-v", version, "", "Print version.", ""},
+    {"--extract-sheets", "-xs", extractSheets, "<font> [style] <outpath>",
+     "Extract the glyphs of all six styles of a font, or of one style, as character sheets: indexed PNG images\n"
+     "whose pixel values are the shades, named after the output and written beside it. The output gets the\n"
+     "metrics as JSON: heights, spacings, widths and which characters have glyph data.",
+     "FONTS.LBX 0 -o fonts0.json\nFONTS.LBX 0 2 -o fonts0.json"},
+    {"--create-font", "-cf", createFont, "<metrics> [font] <outpath>",
+     "Build a font entry from character sheets and their metrics, as --extract-sheets writes them.\n"
+     "Styles without a sheet take their glyphs from the font given.",
+     "fonts0.json -o fonts0.bin\nfonts0.json FONTS.LBX 0 -o fonts0.bin"},
+    {"--render-text", "-rt", renderText, "<font> <style> <text> [palette] [-c <colours>] <outpath>",
+     "Draw a text in one style of a font and print its width in pixels as the game measures it.\n"
+     "In the text \\n starts a new line and \\xHH stands for the character HH. Without a palette the shades\n"
+     "are drawn in a built-in ramp; with one, -c names the colour set: 8 palette indices, or the first of 8.",
+     "FONTS.LBX 0 2 \"Hello\" -o hello.png\nFONTS.LBX 0 2 \"Hello\" -p FONTS.LBX 1 -c 32 -o hello.png"},
 };
 
 // The lines of `text` as a line reader sees them: a final line feed adds no empty line.

@@ -1,4 +1,3 @@
-#include "config/Helpers.h"
 #include "lbx/Content.h"
 #include "lbx/Cursor.h"
 #include "lbx/Font.h"
@@ -6,6 +5,7 @@
 #include "tool/Args.h"
 #include "tool/Commands.h"
 #include "tool/Convert.h"
+#include "tool/FontCommands.h"
 #include "tool/PaletteArgs.h"
 
 #include <memory>
@@ -19,15 +19,6 @@ using Palette = std::unique_ptr<uint8_t[]>;
 
 constexpr uint32_t CURSOR_SIZE = Content::Cursor::SIDE;
 constexpr uint32_t CURSOR_IMAGES = Content::Cursor::IMAGES;
-
-// An index below `limit`; the library trusts its callers with these, so a larger one is refused
-// here, in the same words as a number that is no number.
-uint32_t parseIndex(const std::string& expectation, uint32_t limit)
-{
-    if (argLeft() && Config::Helpers::isSize(arg[ac]) && Config::Helpers::toSize(arg[ac]) >= limit)
-        error(expectation);
-    return parseSize(expectation);
-}
 
 } // namespace
 
@@ -63,9 +54,11 @@ std::string extractFont()
     const uint32_t font = parseIndex("font index", Content::Font::STYLES);
     const uint32_t character = parseIndex("character index", Content::Font::CHARACTERS);
     Palette palette(parsePalette(false));
+    const Colours colours = parseColours();
     const std::string path = parseOutpath();
     Content::Font* view = content->font();
     view->setPalette(palette.get());
+    view->setColours(colours ? colours->data() : nullptr);
     const uint32_t width = view->width(font, character);
     const uint32_t height = view->height(font);
     // A character without pixels has no picture to write.

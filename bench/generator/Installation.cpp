@@ -1,6 +1,7 @@
 #include "bench/generator/Installation.h"
 
 #include "bench/generator/Canvas.h"
+#include "bench/generator/Lettering.h"
 #include "bench/generator/Random.h"
 #include "lbx/Content.h"
 #include "lbx/Cursor.h"
@@ -278,13 +279,7 @@ Content* Installation::fontEntry(File::LBX_FILE file, unsigned int index) const
 {
     if (index == 0) {
         Random random(seed_, file + 1);
-        uint16_t heights[6];
-        uint8_t widths[6 * 256];
-        for (uint16_t& height : heights)
-            height = static_cast<uint16_t>(random.between(6, 24));
-        for (uint8_t& width : widths)
-            width = static_cast<uint8_t>(random.between(0, 16));
-        return Content::Font::create(nullptr, heights, widths, nullptr);
+        return Content::Font::create(Lettering::font(random));
     }
     std::unique_ptr<uint8_t[]> palette = basePalette(file, index);
     std::vector<std::unique_ptr<uint8_t[]>> images;

@@ -1,6 +1,7 @@
 #include "bench/generator/Installation.h"
 #include "lbx/Content.h"
 #include "lbx/Cursor.h"
+#include "lbx/Font.h"
 #include "lbx/Graphic.h"
 #include "lbx/Magic.h"
 #include "tests/support/Fixtures.h"
@@ -134,6 +135,28 @@ TEST_F(Generator, GivesTheFontArchivesAFontAndTheCursorSetsThatTheTablesUse)
     for (unsigned int index : {1u, 2u, 3u, 4u, 5u, 6u, 10u})
         EXPECT_EQ(archive(File::FONTS).at(index)->type(), Content::CURSOR) << index;
     EXPECT_EQ(archive(File::IFONTS).at(1)->type(), Content::CURSOR);
+}
+
+TEST_F(Generator, FontsCarryGlyphsThatRoundTripThroughDebugCreationAndSheets)
+{
+    for (File::LBX_FILE file : {File::FONTS, File::IFONTS}) {
+        const Content& font = *archive(file).at(0);
+        EXPECT_TRUE(font.font()->hasData(5, 'A'));
+        EXPECT_GT(font.size(), 30000u);
+        TempDir out;
+        const std::string entry = out.file("entry.bin");
+        const auto debug = run(TAZEK_TOOL_PATH, {"-cd", path(file), "0", "-o", out.file("debug.bin")});
+        EXPECT_EQ(debug.status, 0) << debug.err;
+        EXPECT_EQ(debug.err, "");
+        ASSERT_EQ(run(TAZEK_TOOL_PATH, {"-xb", path(file), "0", "-o", entry}).status, 0);
+        EXPECT_EQ(readFile(out.file("debug.bin")), readFile(entry));
+
+        const auto sheets = run(TAZEK_TOOL_PATH, {"-xs", path(file), "0", "-o", out.file("font.json")});
+        ASSERT_EQ(sheets.status, 0) << sheets.err;
+        const auto rebuilt = run(TAZEK_TOOL_PATH, {"-cf", out.file("font.json"), "-o", out.file("rebuilt.bin")});
+        ASSERT_EQ(rebuilt.status, 0) << rebuilt.err;
+        EXPECT_EQ(readFile(out.file("rebuilt.bin")), readFile(entry));
+    }
 }
 
 TEST_F(Generator, IsTheSameForTheSameSeedAndDiffersForAnother)

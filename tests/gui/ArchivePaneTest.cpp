@@ -2,6 +2,7 @@
 
 #include "lbx/File.h"
 #include "tool/gui/CursorFrame.h"
+#include "tool/gui/FontFrame.h"
 #include "tool/gui/GraphicFrame.h"
 #include "tool/gui/MainWindow.h"
 #include "tool/gui/SoundFrame.h"
@@ -118,7 +119,6 @@ TEST(Selection, eachEntryTypeShowsItsLabelOrFrame)
          "<center><b>empty file</b></center><br>For some reason empty files are used as placeholders.<br><br><i>\"I "
          "like both - cats and dogs.\"</i>"},
         {"BEAMS", 4, "<center><b>empty file</b></center><br>For some reason empty files are used as placeholders."},
-        {"HELP", 6, "<center><b>not implemented</b></center><br>Sorry, fonts are not implemented yet."},
         {"HELP", 3, "<center><b>not implemented</b></center><br>Sorry, leaders are not implemented yet."},
         {"HELP", 4, "<center><b>not implemented</b></center><br>Sorry, races are not implemented yet."},
         {"HELP", 2, "<center><b>not implemented</b></center><br>Sorry, texts are not implemented yet."},
@@ -137,6 +137,8 @@ TEST(Selection, eachEntryTypeShowsItsLabelOrFrame)
     EXPECT_NE(qobject_cast<Tool::Gui::GraphicFrame*>(gridWidget(loaded.grid(), 0)), nullptr);
     select(loaded.window, "BEAMS", 2);
     EXPECT_NE(qobject_cast<Tool::Gui::SoundFrame*>(gridWidget(loaded.grid(), 0)), nullptr);
+    select(loaded.window, "HELP", 6);
+    EXPECT_NE(qobject_cast<Tool::Gui::FontFrame*>(gridWidget(loaded.grid(), 0)), nullptr);
     EXPECT_EQ(loaded.grid()->count(), 1);
     EXPECT_TRUE(loaded.errors.isEmpty()) << loaded.errors.join("\n").toStdString();
 }

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -26,6 +27,7 @@ struct FontData
     std::vector<uint16_t> heights = std::vector<uint16_t>(6, 0);
     std::vector<uint8_t> widths = std::vector<uint8_t>(1536, 0);
     std::vector<uint32_t> offsets = std::vector<uint32_t>(1536, 0);
+    std::vector<int16_t> spacings = std::vector<int16_t>(16, 0); // 8 horizontal, then 8 vertical
     Bytes glyphData;
 };
 
@@ -39,13 +41,66 @@ Bytes fontBytes(const FontData& font)
     bytes.resize(1388, 0);
     for (uint16_t height : font.heights)
         put2(bytes, height);
-    bytes.resize(1436, 0);
+    bytes.resize(1404, 0);
+    for (int16_t spacing : font.spacings)
+        put2(bytes, static_cast<uint16_t>(spacing));
     for (uint8_t width : font.widths)
         put1(bytes, width);
     for (uint32_t offset : font.offsets)
         put4(bytes, offset);
     bytes.insert(bytes.end(), font.glyphData.begin(), font.glyphData.end());
     return bytes;
+}
+
+// Every glyph has rows of its own, one after the other, as the game's files are made; glyphs not in
+// `rows` (index 256 × style + character) are blank.
+Bytes shippedFont(FontData data, const std::map<unsigned int, Bytes>& rows)
+{
+    for (unsigned int k = 0; k < 1536; ++k) {
+        data.offsets[k] = static_cast<uint32_t>(data.glyphData.size());
+        auto found = rows.find(k);
+        const Bytes glyph = found != rows.end() ? found->second : Bytes(data.heights[k / 256], '\x80');
+        data.glyphData.insert(data.glyphData.end(), glyph.begin(), glyph.end());
+    }
+    return fontBytes(data);
+}
+
+// Font 0 of height 2 whose character 65 is 4 pixels wide and stored as `rows`.
+std::unique_ptr<Content> letterA(const Bytes& rows)
+{
+    FontData data;
+    data.heights[0] = 2;
+    data.widths[65] = 4;
+    return entry(shippedFont(data, {{65, rows}}), "font entry");
+}
+
+std::vector<uint8_t> shadesOf(const Font& font, unsigned int style, unsigned int character)
+{
+    std::unique_ptr<uint8_t[]> shades(font.shades(style, character));
+    return std::vector<uint8_t>(shades.get(), shades.get() + font.width(style, character) * font.height(style));
+}
+
+std::vector<uint8_t> pixelsOf(const Font& font, unsigned int style, unsigned int character)
+{
+    std::unique_ptr<uint8_t[]> glyph(font.glyph(style, character));
+    return std::vector<uint8_t>(glyph.get(), glyph.get() + 4 * font.width(style, character) * font.height(style));
+}
+
+// Every field of a decoded font, for comparing two of them.
+void expectSameData(const Font::Data& is, const Font::Data& should)
+{
+    EXPECT_EQ(is.heights, should.heights);
+    EXPECT_EQ(is.horizontalSpacings, should.horizontalSpacings);
+    EXPECT_EQ(is.verticalSpacings, should.verticalSpacings);
+    EXPECT_EQ(is.widths, should.widths);
+    EXPECT_EQ(is.hasData, should.hasData);
+    EXPECT_EQ(is.reserved, should.reserved);
+    for (unsigned int k = 0; k < Font::GLYPHS; ++k) {
+        // Empty shades stand for a blank glyph.
+        const std::vector<uint8_t> blank(should.widths[k] * should.heights[k / 256]);
+        EXPECT_EQ(is.shades[k].empty() ? blank : is.shades[k], should.shades[k].empty() ? blank : should.shades[k])
+            << "glyph " << k;
+    }
 }
 
 } // namespace
@@ -106,6 +161,7 @@ TEST(FontRead, aZeroOffsetTakesTheOffsetOfTheNearestEarlierCharacterWithData)
     data.offsets[256 + 5] = 40; // font 1: characters 6 to 9 share character 5's
     data.offsets[256 + 10] = 50;
     data.offsets[256 * 3] = 60; // font 3, character 0: the end of font 2
+    data.offsets[256 * 4 + 9] = 62;
     data.glyphData = Bytes(64, 0);
     std::unique_ptr<Content> content = entry(fontBytes(data), "font entry");
     Font* font = content->font();
@@ -119,7 +175,7 @@ TEST(FontRead, aZeroOffsetTakesTheOffsetOfTheNearestEarlierCharacterWithData)
     EXPECT_EQ(font->offset(2, 256), font->offset(3, 0));
     EXPECT_EQ(font->offset(3, 0), headerSize + 60);
     // Font 5's character 0 stores 0, so font 4 ends where its own last glyph starts.
-    EXPECT_EQ(font->offset(4, 256), font->offset(4, 255));
+    EXPECT_EQ(font->offset(4, 256), headerSize + 62);
     EXPECT_EQ(font->offset(5, 256), content->size());
 }
 
@@ -133,21 +189,6 @@ TEST(FontRead, offsetsBeyondTheEntryAreReportedAsTheyAreStored)
 
     EXPECT_EQ(font->offset(0, 0), headerSize + 1000);
     EXPECT_EQ(font->offset(0, 1), 0xFFFFFFFFu);
-}
-
-TEST(FontRead, aGlyphIsATransparentImageOfItsWidthAndTheFontHeight)
-{
-    FontData data;
-    data.heights[1] = 9;
-    data.widths[256 + 65] = 7;
-    data.glyphData = Bytes(16, 0x55);
-    std::unique_ptr<Content> content = entry(fontBytes(data), "font entry");
-    Font* font = content->font();
-
-    std::unique_ptr<uint8_t[]> glyph(font->glyph(1, 65));
-    EXPECT_EQ(std::vector<uint8_t>(glyph.get(), glyph.get() + 252), std::vector<uint8_t>(252, 0));
-    std::unique_ptr<uint8_t[]> blank(font->glyph(1, 66));
-    EXPECT_NE(blank, nullptr);
 }
 
 TEST(FontRead, fontsAbove5AndCharactersAbove255AreRefusedByName)
@@ -198,7 +239,7 @@ TEST(FontCreate, aCreatedFontIsTheBareHeaderAndReadsBackItsSizes)
     }
 }
 
-TEST(FontCreate, debugCreationOfAFontWithoutGlyphDataGivesTheSameBytes)
+TEST(FontCreate, debugCreationOfAFontWithoutGlyphDataGivesTheSameBytesUncheckedOnesIncluded)
 {
     FontData data;
     data.heights = {8, 9, 10, 11, 12, 13};
@@ -214,41 +255,7 @@ TEST(FontCreate, debugCreationOfAFontWithoutGlyphDataGivesTheSameBytes)
     std::unique_ptr<Content> again(original->debugCreate());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(again->type(), Content::FONT);
-    // Unchecked bytes are written as 0, so only the checked ones come back.
-    bytes[8] = bytes[400] = bytes[1400] = 0;
     EXPECT_EQ(bytesOf(*again), bytes);
-}
-
-TEST(FontCreate, debugCreationStopsAtTheFirstCharacterWithGlyphData)
-{
-    FontData data;
-    data.offsets[66] = 10; // character 65 of font 0 holds 10 bytes
-    for (unsigned int f = 1; f < 6; ++f)
-        data.offsets[256 * f] = 10;
-    data.glyphData = Bytes(10, 1);
-    std::unique_ptr<Content> original = entry(fontBytes(data), "font entry");
-
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(messageOf([&] { std::unique_ptr<Content>(original->debugCreate()); }), "debug font 0 - glyph  65");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "debug font 0 - glyph  65 - is     0, should be    10  'size'\n");
-}
-
-TEST(FontCreate, debugCreationComparesGlyphsOnlyWithBytesInsideTheEntry)
-{
-    FontData data;
-    data.offsets[0] = 4;    // character 0 starts inside the glyph data...
-    data.offsets[1] = 5000; // ...and runs on far past the end of the entry
-    data.offsets[2] = 0xFFFFFFF0;
-    data.glyphData = Bytes(8, 1);
-    std::unique_ptr<Content> original = entry(fontBytes(data), "font entry");
-
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(messageOf([&] { std::unique_ptr<Content>(original->debugCreate()); }), "debug font 0 - glyph   0");
-    // Offsets past the entry's end are differences of their own: the re-created font has none.
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "debug font - is  9124, should be 14116  'font 0 - glyph   1 offset'\n"
-              "debug font - is  9124, should be 4294967295  'font 0 - glyph   2 offset'\n"
-              "debug font 0 - glyph   0 - is     0, should be     4  'size'\n");
 }
 
 TEST(FontCreate, debugCreationOfAnotherTypeNamesBothTypes)
@@ -256,4 +263,270 @@ TEST(FontCreate, debugCreationOfAnotherTypeNamesBothTypes)
     std::unique_ptr<Content> text = entry(Bytes{0, 0, 30, 0}, "font entry");
     EXPECT_EQ(messageOf([&] { std::unique_ptr<Content>(Font::createDebug(text.get())); }),
               "font entry is of type text , not font");
+}
+
+TEST(FontGlyph, rowsDecodeToShadesWithRunsOfTransparentPixels)
+{
+    const struct
+    {
+        std::string what;
+        Bytes rows;
+        std::vector<uint8_t> shades;
+    } cases[] = {
+        {"pixels and a skip", {'\x81', 2, '\x80', 1, 1, 3, 1, '\x80'}, {0, 2, 0, 0, 1, 1, 3, 1}},
+        {"pixels beyond the width are not drawn", {1, 2, 3, 4, 5, 6, '\x80', '\x80'}, {1, 2, 3, 4, 0, 0, 0, 0}},
+        {"a skip past the width", {'\xFF', 7, '\x80', '\x83', 8, '\x80'}, {0, 0, 0, 0, 0, 0, 0, 8}},
+        {"the largest shade and a stored shade 0", {127, 0, '\x80', '\x80'}, {127, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<Content> content = letterA(c.rows);
+        EXPECT_EQ(shadesOf(*content->font(), 0, 65), c.shades) << c.what;
+        EXPECT_TRUE(content->font()->hasData(0, 65));
+    }
+}
+
+TEST(FontGlyph, aGlyphAtTheEndOfTheEntryIsBlankAndBrokenDataNamesStyleAndCharacter)
+{
+    FontData header;
+    header.heights = {2, 2, 2, 2, 2, 3};
+    header.widths.assign(1536, 2);
+    std::unique_ptr<Content> bare = entry(fontBytes(header), "font entry");
+    EXPECT_FALSE(bare->font()->hasData(5, 255));
+    EXPECT_EQ(shadesOf(*bare->font(), 5, 255), std::vector<uint8_t>(6, 0));
+
+    std::unique_ptr<Content> truncated = entry(shippedFont(header, {{1535, Bytes{1, '\x80', '\x80'}}}), "font entry");
+    EXPECT_EQ(messageOf([&] { std::unique_ptr<uint8_t[]>(truncated->font()->glyph(5, 255)); }),
+              "font entry: style 5, character 255 runs past the end of the entry in row 2");
+    FontData beyond = header;
+    beyond.offsets[256 + 7] = 5000;
+    std::unique_ptr<Content> far = entry(fontBytes(beyond), "font entry");
+    EXPECT_EQ(messageOf([&] { far->font()->decode(); }),
+              "font entry: style 1, character 7 starts at 14116, past the end of the entry");
+}
+
+TEST(FontGlyph, glyphsSharingTallRowsAreRefusedBeforeTheyTakeGigabytes)
+{
+    // Every character of every style shares one glyph of 65535 blank rows, 255 pixels wide.
+    FontData data;
+    data.heights.assign(6, 65535);
+    data.widths.assign(1536, 255);
+    data.glyphData = Bytes(65535, '\x80');
+    std::unique_ptr<Content> content = entry(fontBytes(data), "font entry");
+    EXPECT_EQ(messageOf([&] { content->font()->decode(); }),
+              "font entry: its glyphs would take 25668748800 pixels, more than its 74651 bytes can describe");
+    EXPECT_EQ(messageOf([&] { std::unique_ptr<Content>(content->debugCreate()); }),
+              "glyph data passes the game's limit of 65535 bytes at style 0, character 1");
+}
+
+TEST(FontGlyph, shadesAreDrawnInTheRampOrInThePaletteColoursOfTheColourSet)
+{
+    std::unique_ptr<Content> content = letterA({1, 2, 0, 9, '\x80', '\x80'});
+    Font* font = content->font();
+    auto expectPixels = [&](const std::array<uint8_t, 4>& first, const std::array<uint8_t, 4>& second,
+                            const std::array<uint8_t, 4>& fourth) {
+        std::vector<uint8_t> expected(32, 0);
+        std::copy(first.begin(), first.end(), expected.begin());
+        std::copy(second.begin(), second.end(), expected.begin() + 4);
+        std::copy(fourth.begin(), fourth.end(), expected.begin() + 12);
+        EXPECT_EQ(pixelsOf(*font, 0, 65), expected);
+    };
+    expectPixels(Font::rampColour(1), Font::rampColour(2), Font::rampColour(8));
+    EXPECT_NE(Font::rampColour(1), Font::rampColour(2));
+
+    std::vector<uint8_t> palette(1024);
+    for (unsigned int i = 0; i < 256; ++i)
+        palette[4 * i] = static_cast<uint8_t>(i);
+    font->setPalette(palette.data());
+    expectPixels({1, 0, 0, 255}, {2, 0, 0, 255}, {9, 0, 0, 255});
+    const uint8_t colours[8] = {40, 41, 42, 43, 44, 45, 46, 47};
+    font->setColours(colours);
+    expectPixels({40, 0, 0, 255}, {41, 0, 0, 255}, {9, 0, 0, 255});
+    font->setColours(nullptr);
+    expectPixels({1, 0, 0, 255}, {2, 0, 0, 255}, {9, 0, 0, 255});
+}
+
+TEST(FontGlyph, spacingsAreSignedAndReadPerIndex)
+{
+    FontData data;
+    data.spacings = {1, -1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, -32768};
+    std::unique_ptr<Content> content = entry(fontBytes(data), "font entry");
+    EXPECT_EQ(content->font()->horizontalSpacing(0), 1);
+    EXPECT_EQ(content->font()->horizontalSpacing(1), -1);
+    EXPECT_EQ(content->font()->verticalSpacing(0), 8);
+    EXPECT_EQ(content->font()->verticalSpacing(7), -32768);
+    EXPECT_EQ(messageOf([&] { content->font()->verticalSpacing(8); }),
+              "invalid spacing 8 for font entry (spacings are 0 to 7)");
+}
+
+namespace {
+
+// Style 0 of height 3 with two glyphs: 'A' with a transparent run longer than a skip byte holds,
+// and 'B' whose rows end in transparent pixels.
+Font::Data sampleData()
+{
+    Font::Data data;
+    data.heights = {3, 1, 0, 4, 5, 9};
+    data.horizontalSpacings = {1, -2, 0, 0, 0, 3, 0, 0};
+    data.verticalSpacings = {2, 0, 0, 0, 0, -1, 0, 0};
+    data.widths[65] = 200;
+    data.widths[66] = 3;
+    data.hasData.fill(true);
+    data.hasData[67] = false;
+    data.shades[65].resize(600);
+    data.shades[65][199] = 5;
+    data.shades[66] = {1, 0, 0, 0, 2, 0, 0, 0, 0};
+    for (unsigned int i = 0; i < Font::RESERVED; ++i)
+        data.reserved[i] = static_cast<uint8_t>(i * 7 + 1);
+    return data;
+}
+
+} // namespace
+
+TEST(FontEncode, createdGlyphsAreWrittenTheShippedWayAndDecodeAsGiven)
+{
+    const Font::Data data = sampleData();
+    std::unique_ptr<Content> created(Font::create(data));
+    Font* font = created->font();
+    expectSameData(font->decode(), data);
+
+    const char* bytes = created->data();
+    // Character 67 has no data, so 66 runs on to 68.
+    auto glyphBytes = [&](unsigned int character, unsigned int next) {
+        return Bytes(bytes + font->offset(0, character), bytes + font->offset(0, next));
+    };
+    EXPECT_EQ(glyphBytes(65, 66), (Bytes{'\xFF', '\xC8', 5, '\x80', '\x80', '\x80'}));
+    EXPECT_EQ(glyphBytes(66, 68), (Bytes{1, '\x80', '\x81', 2, '\x80', '\x80'}));
+    EXPECT_EQ(glyphBytes(64, 65), Bytes(3, '\x80'));
+    EXPECT_EQ(font->offset(0, 67), created->size());
+    EXPECT_GT(font->offset(0, 68), font->offset(0, 66));
+}
+
+TEST(FontEncode, debugCreationReproducesAFontMadeTheShippedWayByteForByte)
+{
+    std::unique_ptr<Content> created(Font::create(sampleData()));
+    testing::internal::CaptureStderr();
+    std::unique_ptr<Content> again(created->debugCreate());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(bytesOf(*again), bytesOf(*created));
+}
+
+TEST(FontEncode, debugCreationNamesAGlyphThatWasNotWrittenTheShippedWay)
+{
+    // A row that ends in a skip instead of dropping it.
+    std::unique_ptr<Content> content = letterA({1, '\x81', '\x80', '\x80'});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(messageOf([&] { std::unique_ptr<Content>(content->debugCreate()); }), "debug font 0 - glyph  65");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("debug font 0 - glyph  65 - is   128, should be   129"),
+              std::string::npos);
+}
+
+TEST(FontEncode, aFontTheGameCannotReadIsRefused)
+{
+    Font::Data big;
+    big.heights[0] = 255;
+    big.widths[0] = big.widths[1] = 255;
+    big.hasData[0] = big.hasData[1] = true;
+    big.shades[0].assign(255 * 255, 1);
+    big.shades[1] = big.shades[0];
+    Font::Data bright;
+    bright.heights[0] = 1;
+    bright.widths[70] = 1;
+    bright.hasData[70] = true;
+    bright.shades[70] = {128};
+    Font::Data odd = bright;
+    odd.shades[70] = {1, 1};
+    const struct
+    {
+        const Font::Data& data;
+        std::string message;
+    } cases[] = {
+        {big, "glyph data passes the game's limit of 65535 bytes at style 0, character 1"},
+        {bright, "shade 128 of style 0, character 70 is above 127"},
+        {odd, "style 0, character 70 has 2 shades, not 1 x 1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(messageOf([&] { std::unique_ptr<Content>(Font::create(c.data)); }), c.message);
+}
+
+TEST(FontEncode, aFirstGlyphWithDataAfterCharacter0IsFoundAgain)
+{
+    Font::Data data;
+    data.heights = {1, 1, 1, 1, 1, 1};
+    data.widths[256 + 3] = 2;
+    data.hasData[256 + 3] = true;
+    data.shades[256 + 3] = {4, 5};
+    std::unique_ptr<Content> created(Font::create(data));
+    expectSameData(created->font()->decode(), data);
+}
+
+TEST(FontCreate, createKeepsGlyphImagesDrawnInThePaletteOrInTheRamp)
+{
+    std::vector<uint16_t> heights = {1, 1, 1, 1, 1, 1};
+    std::vector<uint8_t> widths(1536, 0);
+    widths[1] = 3;
+    std::vector<uint8_t> palette(1024);
+    for (unsigned int i = 0; i < 256; ++i)
+        palette[4 * i + 1] = static_cast<uint8_t>(i);
+    std::vector<const uint8_t*> glyphs(1536, nullptr);
+
+    const std::array<uint8_t, 4> one = Font::rampColour(1);
+    const std::array<uint8_t, 4> three = Font::rampColour(3);
+    std::vector<uint8_t> inRamp = {one[0], one[1], one[2], 255, 0, 0, 0, 0, three[0], three[1], three[2], 255};
+    glyphs[1] = inRamp.data();
+    std::unique_ptr<Content> ramp(Font::create(nullptr, heights.data(), widths.data(), glyphs.data()));
+    EXPECT_EQ(shadesOf(*ramp->font(), 0, 1), (std::vector<uint8_t>{1, 0, 3}));
+    EXPECT_FALSE(ramp->font()->hasData(0, 2));
+
+    std::vector<uint8_t> inPalette = {0, 8, 0, 255, 0, 20, 0, 255, 9, 9, 9, 0};
+    glyphs[1] = inPalette.data();
+    std::unique_ptr<Content> paletted(Font::create(palette.data(), heights.data(), widths.data(), glyphs.data()));
+    EXPECT_EQ(shadesOf(*paletted->font(), 0, 1), (std::vector<uint8_t>{8, 20, 0}));
+
+    EXPECT_EQ(messageOf([&] {
+                  std::unique_ptr<Content>(Font::create(nullptr, heights.data(), widths.data(), glyphs.data()));
+              }),
+              "style 0, character 1 has a colour that is no shade of the built-in ramp");
+}
+
+TEST(FontText, widthIsWidthPlusSpacingPerCharacterAndTheWidestLineCounts)
+{
+    FontData data;
+    data.heights[1] = 2;
+    data.widths[256 + 'A'] = 3;
+    data.widths[256 + 'B'] = 2;
+    data.widths[256 + 1] = 9;
+    data.spacings[1] = 1;
+    data.spacings[8 + 1] = 1;
+    std::unique_ptr<Content> content =
+        entry(shippedFont(data, {{256 + 'A', {1, 1, 1, '\x80', '\x80'}}, {256 + 'B', {'\x80', 2, 2, '\x80'}}}), "font");
+    Font* font = content->font();
+    EXPECT_EQ(font->textWidth(1, "AB"), 7);
+    EXPECT_EQ(font->textWidth(1, "A\x01"
+                                 "B"),
+              7);
+    EXPECT_EQ(font->textWidth(1, "B\nAB\nA"), 7);
+    EXPECT_EQ(font->textWidth(1, ""), 0);
+
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::unique_ptr<uint8_t[]> image(font->render(1, "AB\nB", &width, &height));
+    ASSERT_EQ(width, 7u);
+    ASSERT_EQ(height, 5u);
+    auto shadeAt = [&](unsigned int x, unsigned int y) {
+        const uint8_t* pixel = image.get() + 4 * (y * width + x);
+        for (unsigned int shade = 1; shade <= 8; ++shade)
+            if (std::equal(pixel, pixel + 4, Font::rampColour(shade).begin()))
+                return shade;
+        return 0u;
+    };
+    std::vector<unsigned int> shades;
+    for (unsigned int y = 0; y < height; ++y)
+        for (unsigned int x = 0; x < width; ++x)
+            shades.push_back(shadeAt(x, y));
+    EXPECT_EQ(shades, (std::vector<unsigned int>{1, 1, 1, 0, 0, 0, 0, //
+                                                 0, 0, 0, 0, 2, 2, 0, //
+                                                 0, 0, 0, 0, 0, 0, 0, //
+                                                 0, 0, 0, 0, 0, 0, 0, //
+                                                 2, 2, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(font->render(1, "\x01", &width, &height), nullptr);
 }

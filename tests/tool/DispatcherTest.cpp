@@ -104,7 +104,13 @@ TEST(Dispatcher, helpPrintsEveryDocumentedCommandAndIgnoresWhatFollows)
          std::vector<std::vector<std::string>>{{"-h"}, {"--help"}, {"-h", "-l"}, {"--help", "no", "such", "file"}}) {
         const auto r = tool(args);
         EXPECT_EQ(r.status, 0) << args.size();
-        EXPECT_EQ(r.out, HELP + "\n");
+        // The specified text comes first, unchanged; the added commands follow it.
+        EXPECT_EQ(r.out.substr(0, HELP.size()), HELP);
+        const std::string added = r.out.substr(HELP.size());
+        for (const char* block :
+             {"\r\n\t--extract-sheets | -xs\r\n", "\r\n\t--create-font | -cf\r\n", "\r\n\t--render-text | -rt\r\n"})
+            EXPECT_NE(added.find(block), std::string::npos) << block;
+        EXPECT_EQ(added.substr(added.size() - 3), "\r\n\n");
         EXPECT_EQ(r.err, "");
     }
 }

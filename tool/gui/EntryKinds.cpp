@@ -1,6 +1,7 @@
 #include "tool/gui/EntryKinds.h"
 
 #include "tool/gui/CursorFrame.h"
+#include "tool/gui/FontFrame.h"
 #include "tool/gui/GraphicFrame.h"
 #include "tool/gui/SoundFrame.h"
 
@@ -38,8 +39,7 @@ const std::vector<EntryKinds::Kind>& EntryKinds::all()
                          std::string("For some reason empty files are used as placeholders.") +
                              (entry.size() == 22 ? "<br><br><i>\"I like both - cats and dogs.\"</i>" : "")};
          }},
-        {Content::FONT, "&Font", "only show fonts", true, ":images/tool-font.png", nullptr,
-         [](const Content&) { return notImplemented("fonts"); }},
+        {Content::FONT, "&Font", "only show fonts", true, ":images/tool-font.png", &open<FontFrame>, nullptr},
         {Content::GRAPHIC, "&Graphic", "only show graphics", true, ":images/tool-graphic.png", &open<GraphicFrame>,
          nullptr},
         {Content::LEADER, "&Leader", "only show leaders", true, ":images/tool-leader.png", nullptr,

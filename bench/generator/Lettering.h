@@ -1,0 +1,18 @@
+#pragma once
+
+#include "lbx/Font.h"
+
+namespace tazek::Bench {
+
+class Random;
+
+// A font entry's contents drawn from a 5 x 7 pixel alphabet: the printable characters of every
+// style scaled to the game's heights, with a drop shadow (and in the title style a gradient), the
+// other characters blank with data of their own, and character 255 without any, as the game's are.
+class Lettering
+{
+public:
+    static Lbx::Content::Font::Data font(Random& random);
+};
+
+} // namespace tazek::Bench

@@ -1,0 +1,164 @@
+#include "tool/FontCommands.h"
+
+#include "config/Helpers.h"
+#include "lbx/Content.h"
+#include "lbx/Write.h"
+#include "tool/Args.h"
+#include "tool/Convert.h"
+#include "tool/FontMetrics.h"
+#include "tool/FontSheet.h"
+#include "tool/PaletteArgs.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace tazek::Tool {
+
+namespace {
+
+using Lbx::Content;
+using Font = Content::Font;
+
+const std::string colourSet = "colour set: 8 palette indices separated by commas, or the first of 8";
+
+// The sheet of `style` beside the metrics file `path`: its name without ".json", "-" and the style.
+std::string sheetName(const std::string& path, unsigned int style)
+{
+    std::filesystem::path stem = std::filesystem::path(path).filename();
+    if (stem.extension() == ".json")
+        stem.replace_extension();
+    return stem.string() + "-" + std::to_string(style) + ".png";
+}
+
+std::string besides(const std::string& path, const std::string& name)
+{
+    return (std::filesystem::path(path).parent_path() / name).string();
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("could not open file '" + path + "'");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+Colours parseColours()
+{
+    if (!argLeft() || (arg[ac] != "-c" && arg[ac] != "--colours"))
+        return std::nullopt;
+    oc = ac++;
+    if (!argLeft())
+        error(colourSet);
+    std::array<uint8_t, Font::COLOURS> colours{};
+    std::vector<std::string> fields;
+    std::istringstream list(arg[ac]);
+    for (std::string field; std::getline(list, field, ',');)
+        fields.push_back(field);
+    if (fields.size() != 1 && fields.size() != Font::COLOURS)
+        error(colourSet);
+    for (const std::string& field : fields)
+        if (!Config::Helpers::isSize(field) || Config::Helpers::toSize(field) > 255)
+            error(colourSet);
+    const uint32_t first = Config::Helpers::toSize(fields[0]);
+    if (fields.size() == 1 && first + Font::COLOURS > 256)
+        error(colourSet);
+    for (unsigned int i = 0; i < Font::COLOURS; ++i)
+        colours[i] = static_cast<uint8_t>(fields.size() == 1 ? first + i : Config::Helpers::toSize(fields[i]));
+    ++ac;
+    return colours;
+}
+
+std::string unescape(const std::string& text)
+{
+    auto hexAt = [&](size_t at) { return at < text.size() && std::isxdigit(static_cast<unsigned char>(text[at])); };
+    std::string bytes;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (text[i] == '\\' && (next == 'n' || next == '\\')) {
+            bytes += next == 'n' ? '\n' : '\\';
+            ++i;
+        } else if (text[i] == '\\' && next == 'x' && hexAt(i + 2) && hexAt(i + 3)) {
+            bytes += static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        } else {
+            bytes += text[i];
+        }
+    }
+    return bytes;
+}
+
+std::string extractSheets()
+{
+    std::unique_ptr<Content> content(parseContent());
+    const bool single = nonOptionLeft();
+    const uint32_t only = single ? parseIndex("style or output", Font::STYLES) : 0;
+    const std::string path = parseOutpath();
+    const Font::Data data = content->font()->decode();
+    FontMetrics::Sheets sheets;
+    for (unsigned int style = 0; style < Font::STYLES; ++style) {
+        if (single && style != only)
+            continue;
+        sheets[style] = sheetName(path, style);
+        FontSheet::write(besides(path, sheets[style]), data, style);
+    }
+    const std::string metrics = FontMetrics::text(data, sheets);
+    try {
+        Content::Write::write(path, metrics.data(), static_cast<unsigned int>(metrics.size()));
+    } catch (const std::runtime_error&) {
+        throw std::runtime_error("could not write to '" + path + "'");
+    }
+    return "";
+}
+
+std::string createFont()
+{
+    if (!argLeft())
+        error("path to font metrics");
+    const std::string metricsPath = arg[ac++];
+    std::unique_ptr<Content> base(nonOptionLeft() ? parseContent() : nullptr);
+    const std::string out = parseOutpath();
+    Font::Data data = base ? base->font()->decode() : Font::Data();
+    FontMetrics::Sheets sheets;
+    FontMetrics::parse(readText(metricsPath), metricsPath, data, sheets);
+    for (unsigned int style = 0; style < Font::STYLES; ++style) {
+        if (!sheets[style].empty())
+            FontSheet::read(besides(metricsPath, sheets[style]), data, style);
+        else if (!base)
+            throw std::runtime_error("style " + std::to_string(style) + " has no sheet in '" + metricsPath +
+                                     "'; give a font to take its glyphs from");
+    }
+    std::unique_ptr<Content> font(Font::create(data));
+    font->write(out);
+    return "";
+}
+
+std::string renderText()
+{
+    std::unique_ptr<Content> content(parseContent());
+    const uint32_t style = parseIndex("style", Font::STYLES);
+    if (!argLeft())
+        error("text");
+    const std::string text = unescape(arg[ac++]);
+    std::unique_ptr<uint8_t[]> palette(parsePalette(true));
+    const Colours colours = parseColours();
+    const std::string path = parseOutpath();
+    Font* font = content->font();
+    font->setPalette(palette.get());
+    font->setColours(colours ? colours->data() : nullptr);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::unique_ptr<uint8_t[]> image(font->render(style, text, &width, &height));
+    if (image)
+        Convert::imageWrite(path, image.get(), width, height);
+    return std::to_string(font->textWidth(style, text));
+}
+
+} // namespace tazek::Tool

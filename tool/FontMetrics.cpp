@@ -1,0 +1,162 @@
+#include "tool/FontMetrics.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdint>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace tazek::Tool::FontMetrics {
+
+namespace {
+
+using Font = Lbx::Content::Font;
+
+template <class Array>
+std::string list(const Array& values)
+{
+    std::string text = "[";
+    for (size_t i = 0; i < values.size(); ++i)
+        text += (i ? ", " : "") + std::to_string(values[i]);
+    return text + "]";
+}
+
+std::string hex(const std::array<uint8_t, Font::RESERVED>& bytes)
+{
+    std::string text;
+    for (uint8_t byte : bytes) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02x", byte);
+        text += digits;
+    }
+    return text;
+}
+
+std::string quoted(const std::string& text)
+{
+    if (text.empty())
+        return "null";
+    std::string result = "\"";
+    for (char byte : text) {
+        if (byte == '"' || byte == '\\')
+            result += '\\';
+        if (static_cast<unsigned char>(byte) < ' ') {
+            char escape[7];
+            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+            result += escape;
+            continue;
+        }
+        result += byte;
+    }
+    return result + "\"";
+}
+
+std::string style(const Font::Data& data, unsigned int style, const std::string& sheet)
+{
+    std::string text = "    {\"style\": " + std::to_string(style) +
+                       ", \"height\": " + std::to_string(data.heights[style]) + ", \"sheet\": " + quoted(sheet) +
+                       ",\n     \"characters\": [\n";
+    for (unsigned int c = 0; c < Font::CHARACTERS; ++c) {
+        const unsigned int k = Font::CHARACTERS * style + c;
+        text += "      {\"code\": " + std::to_string(c) + ", \"width\": " + std::to_string(data.widths[k]) +
+                ", \"data\": " + (data.hasData[k] ? "true" : "false") + "}" + (c + 1 < Font::CHARACTERS ? ",\n" : "\n");
+    }
+    return text + "    ]}";
+}
+
+class Reader
+{
+public:
+    explicit Reader(std::string path) : path_(std::move(path)) {}
+
+    [[noreturn]] void fail(const std::string& what) const
+    {
+        throw std::runtime_error("metrics '" + path_ + "': " + what);
+    }
+    int number(const QJsonValue& value, int low, int high, const std::string& what) const
+    {
+        const double number = value.toDouble(-1e9);
+        if (!value.isDouble() || number != static_cast<int>(number) || number < low || number > high)
+            fail(what + " must be a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+        return static_cast<int>(number);
+    }
+    QJsonArray array(const QJsonValue& value, int size, const std::string& what) const
+    {
+        if (!value.isArray() || (size >= 0 && value.toArray().size() != size))
+            fail(what + " must be a list" + (size >= 0 ? " of " + std::to_string(size) : std::string()));
+        return value.toArray();
+    }
+
+private:
+    std::string path_;
+};
+
+void spacings(const Reader& reader, const QJsonValue& value, std::array<int16_t, Font::SPACINGS>& spacings,
+              const std::string& what)
+{
+    const QJsonArray list = reader.array(value, Font::SPACINGS, what);
+    for (unsigned int i = 0; i < Font::SPACINGS; ++i)
+        spacings[i] = static_cast<int16_t>(reader.number(list[static_cast<int>(i)], INT16_MIN, INT16_MAX, what));
+}
+
+void reserved(const Reader& reader, const QJsonValue& value, std::array<uint8_t, Font::RESERVED>& bytes)
+{
+    const QByteArray text = value.toString().toLatin1();
+    const QByteArray decoded = QByteArray::fromHex(text);
+    if (!value.isString() || decoded.size() != static_cast<int>(Font::RESERVED) || decoded.toHex() != text.toLower())
+        reader.fail("\"reserved\" must be " + std::to_string(Font::RESERVED) + " bytes in hexadecimal");
+    std::copy(decoded.begin(), decoded.end(), bytes.begin());
+}
+
+void styleOf(const Reader& reader, const QJsonObject& object, Font::Data& data, Sheets& sheets)
+{
+    const auto style = static_cast<unsigned int>(reader.number(object["style"], 0, Font::STYLES - 1, "\"style\""));
+    data.heights[style] = static_cast<uint16_t>(reader.number(object["height"], 0, UINT16_MAX, "\"height\""));
+    if (!object["sheet"].isNull() && !object["sheet"].isString())
+        reader.fail("\"sheet\" of style " + std::to_string(style) + " must be a file name or null");
+    sheets[style] = object["sheet"].toString().toStdString();
+    for (const QJsonValue& value : reader.array(object["characters"], -1, "\"characters\"")) {
+        const QJsonObject character = value.toObject();
+        const auto code = static_cast<unsigned int>(reader.number(character["code"], 0, 255, "\"code\""));
+        const unsigned int k = Font::CHARACTERS * style + code;
+        data.widths[k] = static_cast<uint8_t>(reader.number(character["width"], 0, 255, "\"width\""));
+        if (!character["data"].isBool())
+            reader.fail("\"data\" of character " + std::to_string(code) + " must be true or false");
+        data.hasData[k] = character["data"].toBool();
+    }
+}
+
+} // namespace
+
+std::string text(const Font::Data& data, const Sheets& sheets)
+{
+    std::string text = "{\n  \"reserved\": \"" + hex(data.reserved) + "\",\n";
+    text += "  \"horizontalSpacings\": " + list(data.horizontalSpacings) + ",\n";
+    text += "  \"verticalSpacings\": " + list(data.verticalSpacings) + ",\n";
+    text += "  \"styles\": [\n";
+    for (unsigned int f = 0; f < Font::STYLES; ++f)
+        text += style(data, f, sheets[f]) + (f + 1 < Font::STYLES ? ",\n" : "\n");
+    return text + "  ]\n}\n";
+}
+
+void parse(const std::string& text, const std::string& path, Font::Data& data, Sheets& sheets)
+{
+    const Reader reader(path);
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    if (!document.isObject())
+        reader.fail(error.error != QJsonParseError::NoError
+                        ? error.errorString().toStdString() + " at byte " + std::to_string(error.offset)
+                        : "not a JSON object");
+    const QJsonObject root = document.object();
+    reserved(reader, root["reserved"], data.reserved);
+    spacings(reader, root["horizontalSpacings"], data.horizontalSpacings, "\"horizontalSpacings\"");
+    spacings(reader, root["verticalSpacings"], data.verticalSpacings, "\"verticalSpacings\"");
+    for (const QJsonValue& style : reader.array(root["styles"], -1, "\"styles\""))
+        styleOf(reader, style.toObject(), data, sheets);
+}
+
+} // namespace tazek::Tool::FontMetrics
