@@ -100,12 +100,30 @@ const std::string HELP = "tazek-tool\tversion 20180527-dev\n"
 TEST(Dispatcher, helpPrintsEveryDocumentedCommandAndIgnoresWhatFollows)
 {
     ASSERT_EQ(HELP.size(), 2427u);
+    const std::string full = tool({"-h"}).out;
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"-h"}, {"--help"}, {"-h", "-l"}, {"--help", "no", "such", "file"}}) {
         const auto r = tool(args);
         EXPECT_EQ(r.status, 0) << args.size();
-        EXPECT_EQ(r.out, HELP + "\n");
+        EXPECT_EQ(r.out, full);
         EXPECT_EQ(r.err, "");
+    }
+    // The added commands follow the first fourteen, whose text stays as it was.
+    EXPECT_EQ(full.substr(0, HELP.size()), HELP);
+    EXPECT_EQ(full.back(), '\n');
+}
+
+TEST(Dispatcher, HelpListsTheAddedCommandsAfterTheFirstFourteen)
+{
+    const std::string added = tool({"-h"}).out.substr(HELP.size());
+    size_t last = 0;
+    for (const char* block :
+         {"\r\n\t--extract-text | -xt\r\n", "\r\n\t--import-text | -it\r\n", "\r\n\t--extract-records | -xr\r\n",
+          "\r\n\t--import-records | -ir\r\n", "\r\n\t--extract-sound | -xs\r\n", "\r\n\t--replace-sound | -rs\r\n"}) {
+        const size_t at = added.find(block);
+        EXPECT_NE(at, std::string::npos) << block;
+        EXPECT_GE(at, last) << block;
+        last = at;
     }
 }
 
