@@ -78,7 +78,7 @@ int64_t RecordTable::number(unsigned int record, const RecordField& field) const
 {
     const uint32_t value = raw(record, field);
     const unsigned int bits = 8 * field.width;
-    if (field.minimum < 0 && bits < 64 && (value >> (bits - 1)) & 1)
+    if (field.minimum < 0 && bits > 0 && bits < 64 && (value >> (bits - 1)) & 1)
         return int64_t(value) - (int64_t(1) << bits);
     return value;
 }
@@ -144,8 +144,8 @@ void RecordTable::setText(unsigned int record, const RecordField& field, const s
         throw std::runtime_error(where(record, field) + " is " + std::to_string(bytes.size()) +
                                  " bytes long, but holds at most " + std::to_string(field.width - 1));
     char* start = at(record, field);
-    std::memset(start, 0, field.width);
-    std::memcpy(start, bytes.data(), bytes.size());
+    std::fill_n(start, field.width, '\0');
+    std::copy(bytes.begin(), bytes.end(), start);
 }
 
 void RecordTable::setFlags(unsigned int record, const RecordField& field, const std::vector<std::string>& names)

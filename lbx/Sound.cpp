@@ -168,7 +168,8 @@ Content* Content::Sound::create(const char* data, unsigned int size)
     if (!why.empty())
         throw std::runtime_error("the game cannot play this WAVE file: " + why);
     const Format& format = chunks.format;
-    const unsigned int samples = chunks.sampleBytes - chunks.sampleBytes % format.blockAlign;
+    // Whole frames only; the format check above has made the block align 1 or 2.
+    const unsigned int samples = chunks.sampleBytes - chunks.sampleBytes % std::max(1u, format.blockAlign);
     Write write;
     write.add("RIFF", 4);
     write.add4("size", 4 + 8 + formatSize + 8 + samples + (samples & 1));

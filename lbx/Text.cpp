@@ -109,8 +109,8 @@ Content* Content::Text::edit(const std::vector<std::string>& strings) const
             throw std::runtime_error(where + " is " + std::to_string(text.size()) + " bytes long, but its room is " +
                                      std::to_string(piece.room) + " bytes");
         char* start = bytes.get() + 4 + piece.record * width_ + piece.offset;
-        std::memset(start, 0, piece.room);
-        std::memcpy(start, text.data(), text.size());
+        std::fill_n(start, piece.room, '\0');
+        std::copy(text.begin(), text.end(), start);
     }
     return new Content(name_, bytes.release(), size_);
 }

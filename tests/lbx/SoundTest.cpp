@@ -104,8 +104,8 @@ TEST(Sound, createRefusesWhatTheGameCannotPlay)
         {Bytes(plain.begin(), plain.begin() + 12), "the game cannot play this WAVE file: it has no format chunk"},
         {Bytes(plain.begin(), plain.begin() + 36), "the game cannot play this WAVE file: it has no data chunk"},
     };
-    for (const auto& [bytes, message] : cases)
-        EXPECT_EQ(messageOf([&] { created(bytes); }), message);
+    for (const auto& c : cases)
+        EXPECT_EQ(messageOf([&] { created(c.first); }), c.second);
 }
 
 TEST(Sound, theNameTableHoldsTwentyBytesPerName)

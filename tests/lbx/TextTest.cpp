@@ -195,8 +195,8 @@ TEST(TextPool, editRefusesWhatDoesNotFitNamingEntryStringAndSizes)
          "would end it early"},
         {{"ab"}, "'POOL.LBX[1]' holds 2 strings, not 1"},
     };
-    for (const auto& [strings, message] : cases)
-        EXPECT_EQ(messageOf([&] { std::unique_ptr<Content>(content->text()->edit(strings)); }), message);
+    for (const auto& c : cases)
+        EXPECT_EQ(messageOf([&] { std::unique_ptr<Content>(content->text()->edit(c.first)); }), c.second);
     EXPECT_EQ(messageOf([&] { std::unique_ptr<Content>(content->text()->edit({"ab", "cdefg"})); }), "no error");
 }
 
