@@ -2,7 +2,7 @@
 #include "lbx/Leader.h"
 #include "lbx/Race.h"
 
-#include "tests/lbx/Entries.h"
+#include "tests/support/Entries.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "lbx/Sound.h"
 
-#include "tests/lbx/Entries.h"
+#include "tests/support/Entries.h"
 
 #include <gtest/gtest.h>
 
