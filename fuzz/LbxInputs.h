@@ -7,7 +7,11 @@
 #include "lbx/File.h"
 #include "lbx/Font.h"
 #include "lbx/Graphic.h"
+#include "lbx/Leader.h"
 #include "lbx/Palette.h"
+#include "lbx/Race.h"
+#include "lbx/RecordTable.h"
+#include "lbx/Sound.h"
 #include "lbx/Text.h"
 
 #include <algorithm>
@@ -174,10 +178,51 @@ inline void walkFont(Content::Font& font)
     reencodeFont(font);
 }
 
-inline void walkText(const Content::Text& text)
+inline void walkText(const Content::Text& text, const Content& content)
 {
     for (unsigned int i = 0; i <= text.size(); ++i)
         attempt([&] { text.get(i); });
+    std::vector<std::string> strings;
+    for (const Content::Text::Piece& piece : text.pieces()) {
+        if (Content::Text::unescape(Content::Text::escape(piece.bytes)) != piece.bytes)
+            broken("an escaped string reads back as its bytes");
+        strings.push_back(piece.bytes);
+    }
+    std::unique_ptr<Content> same(text.edit(strings));
+    if (!sameBytes(*same, content))
+        broken("a text edited with its own strings keeps every byte");
+    if (!strings.empty()) {
+        strings.back() += "x";
+        attempt([&] { std::unique_ptr<Content> longer(text.edit(strings)); });
+    }
+}
+
+// Reads every field, and writes back what it read, which must change nothing.
+inline void walkRecords(Lbx::RecordTable table, const Content& content)
+{
+    for (unsigned int r = 0; r < table.count(); ++r) {
+        for (const Lbx::RecordField& field : table.fields()) {
+            table.display(r, field);
+            if (field.kind == Lbx::RecordField::TEXT)
+                table.setText(r, field, table.text(r, field));
+            else if (field.kind == Lbx::RecordField::FLAGS)
+                table.setFlags(r, field, table.flags(r, field));
+            else
+                table.setNumber(r, field, table.number(r, field));
+        }
+    }
+    std::unique_ptr<Content> same(table.content());
+    if (!sameBytes(*same, content))
+        broken("a record table written back with its own values keeps every byte");
+}
+
+inline void walkSound(Content& content)
+{
+    const Content::Sound& sound = *content.sound();
+    if (sound.sampleBytes() > 0 &&
+        (sound.samples() < content.data() || sound.samples() + sound.sampleBytes() > content.data() + content.size()))
+        broken("a sound's samples lie inside its entry");
+    attempt([&] { std::unique_ptr<Content> again(Content::Sound::create(content.data(), content.size())); });
 }
 
 // Re-creation compares what it writes with the entry (some fields unchecked, as the game leaves them
@@ -208,7 +253,16 @@ inline void walk(Content& content)
         walkFont(*content.font());
         break;
     case Content::TEXT:
-        walkText(*content.text());
+        walkText(*content.text(), content);
+        break;
+    case Content::LEADER:
+        attempt([&] { walkRecords(content.leader()->table(), content); });
+        break;
+    case Content::RACE:
+        walkRecords(content.race()->table(), content);
+        break;
+    case Content::SOUND:
+        walkSound(content);
         break;
     default:
         break;
@@ -226,6 +280,7 @@ inline void entry(const uint8_t* data, size_t size)
         std::memcpy(bytes.get(), data, size);
     Content content("fuzz", bytes.release(), static_cast<unsigned int>(size));
     walk(content);
+    Content::Sound::names(content.data(), content.size());
 }
 
 inline void archive(const uint8_t* data, size_t size)

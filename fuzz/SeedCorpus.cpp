@@ -67,6 +67,15 @@ Bytes glyphFont()
     data.hasData[0] = true;
     std::unique_ptr<Lbx::Content> font(Lbx::Content::Font::create(data));
     return Bytes(font->data(), font->data() + font->size());
+// Two records packing several strings, with a marker and a control code.
+Bytes poolEntry()
+{
+    Bytes bytes;
+    put2(bytes, 2);
+    put2(bytes, 16);
+    putText(bytes, std::string("Orion\0\x80 won\0\0\x01x\0", 16));
+    putText(bytes, std::string("\0\0Antares\0\0\0\0\0\0\0", 16));
+    return bytes;
 }
 
 std::map<std::string, Bytes> entries()
@@ -80,7 +89,11 @@ std::map<std::string, Bytes> entries()
         {"font", fontEntry({8, 10, 12, 6, 14, 16}, 5, 32)},
         {"font-glyphs", glyphFont()},
         {"text", textEntry()},
+        {"text-pool", poolEntry()},
+        {"leader", recordTable(67, 59)},
+        {"race", recordTable(13, 31)},
         {"sound", wave(16)},
+        {"sound-stereo", wave(8, 44100, 2)},
         {"empty", Bytes()},
         {"unknown", text("not an entry of any kind")},
     };

@@ -72,6 +72,25 @@ std::string parseOutpath()
     return path;
 }
 
+std::string parseOutpathOr(const std::string& fallback)
+{
+    if (!argLeft())
+        return fallback;
+    return parseOutpath();
+}
+
+std::string parseInpath(const std::string& expectation)
+{
+    if (!nonOptionLeft())
+        error(expectation);
+    return arg[ac++];
+}
+
+std::string parseEncoding()
+{
+    return nonOptionLeft() ? arg[ac++] : "latin1";
+}
+
 uint32_t parseSize(std::string expectation)
 {
     if (!argLeft() || !Config::Helpers::isSize(arg[ac]))

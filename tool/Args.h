@@ -25,6 +25,12 @@ bool nonOptionLeft();
 
 void parseEnd();
 std::string parseOutpath();
+// The output path after -o or --out when one follows, else `fallback`; ends the arguments.
+std::string parseOutpathOr(const std::string& fallback);
+// A path that must follow, named by `expectation` when it does not.
+std::string parseInpath(const std::string& expectation);
+// The name of a code page when one follows, else "latin1".
+std::string parseEncoding();
 uint32_t parseSize(std::string expectation);
 // A number below `limit`; the library trusts its callers with indices, so a larger one is refused
 // here, in the same words as a number that is no number.

@@ -3,6 +3,9 @@
 #include "tool/Args.h"
 #include "tool/Commands.h"
 #include "tool/FontCommands.h"
+#include "tool/RecordCommands.h"
+#include "tool/SoundCommands.h"
+#include "tool/TextCommands.h"
 #include "tool/gui/Gui.h"
 
 #include <sstream>
@@ -62,6 +65,27 @@ const Command COMMANDS[] = {
      "In the text \\n starts a new line and \\xHH stands for the character HH. Without a palette the shades\n"
      "are drawn in a built-in ramp; with one, -c names the colour set: 8 palette indices, or the first of 8.",
      "FONTS.LBX 0 2 \"Hello\" -o hello.png\nFONTS.LBX 0 2 \"Hello\" -p FONTS.LBX 1 -c 32 -o hello.png"},
+    {"--extract-text", "-xt", extractText, "<path/to/some.lbx> [index] [encoding] <outpath>",
+     "Export the strings of a text entry, or of all text entries, to an editable JSON file.\nMarkers and control "
+     "codes are written as \\xNN; the encoding (latin1 unless given) reads the other bytes.",
+     "ESTRINGS.LBX -o estrings.json\nESTRINGS.LBX 3 windows-1251 -o estrings3.json"},
+    {"--import-text", "-it", importText, "<path/to/some.lbx> <file.json> [outpath]",
+     "Put the strings of an edited JSON file back into their text entries.\nCount, width and every byte outside "
+     "changed strings are kept; a string too long for its room is refused.",
+     "ESTRINGS.LBX estrings.json\nESTRINGS.LBX estrings.json -o NEW.LBX"},
+    {"--extract-records", "-xr", extractRecords, "<path/to/some.lbx> <index> [encoding] <outpath>",
+     "Export a leader or race table to an editable JSON file with named fields.", "HERODATA.LBX 0 -o leaders.json"},
+    {"--import-records", "-ir", importRecords, "<path/to/some.lbx> <file.json> [outpath]",
+     "Put the records of an edited JSON file back into their leader or race table.\nEvery changed value is checked "
+     "against its field.",
+     "HERODATA.LBX leaders.json"},
+    {"--extract-sound", "-xw", extractSound, "<path/to/some.lbx> [index] <outpath>",
+     "Extract a sound as a wav file, or all sounds of a lbx file into a folder.\nFiles are named from the name table "
+     "of SOUND.LBX where it applies.",
+     "SOUND.LBX 3 -o click.wav\nSOUND.LBX -o sounds"},
+    {"--replace-sound", "-rs", replaceSound, "<path/to/some.lbx> <index> <file.wav> [outpath]",
+     "Replace a sound by a wav file of 8-bit PCM samples, mono or stereo, at 11025, 22050 or 44100 Hz.",
+     "SOUND.LBX 3 click.wav"},
 };
 
 // The lines of `text` as a line reader sees them: a final line feed adds no empty line.

@@ -8,11 +8,15 @@
 #include "lbx/Empty.h"
 #include "lbx/Font.h"
 #include "lbx/Graphic.h"
+#include "lbx/Leader.h"
 #include "lbx/Magic.h"
 #include "lbx/Palette.h"
+#include "lbx/Race.h"
+#include "lbx/Sound.h"
 #include "lbx/Text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <sys/stat.h>
@@ -82,6 +86,12 @@ Content* bytesEntry(std::vector<char> bytes)
     return new Content("generated", data.release(), static_cast<unsigned int>(bytes.size()));
 }
 
+void put2(std::vector<char>& bytes, uint16_t value)
+{
+    bytes.push_back(static_cast<char>(value));
+    bytes.push_back(static_cast<char>(value >> 8));
+}
+
 void put4(std::vector<char>& bytes, uint32_t value)
 {
     for (unsigned int k = 0; k < 4; ++k)
@@ -141,6 +151,107 @@ Content* text(Random& random, double scale)
     return Content::Text::create(strings);
 }
 
+// The message archives pack many zero-separated strings into each record.
+bool isPoolArchive(const std::string& name)
+{
+    return isOneOf(name, {"ESTRINGS", "MAINTEXT"}) || startsWith(name, "RSTRING") ||
+           (name.size() == 8 && name[0] == 'H' && name.compare(2, 6, "STRNGS") == 0);
+}
+
+// Words with now and then a marker the game fills in (0x80 to 0x95) or a control code.
+std::string message(Random& random, unsigned int count)
+{
+    static const char controls[] = {0x01, 0x02, 0x03, 0x04, 0x0D, 0x14, 0x19, 0x1D};
+    std::string text = words(random, count);
+    for (int k = random.between(0, 2); k > 0; --k)
+        text.insert(static_cast<size_t>(random.between(0, static_cast<int>(text.size()))), 1,
+                    random.chance(0.7) ? static_cast<char>(0x80 + random.between(0, 0x15))
+                                       : controls[random.between(0, 7)]);
+    return text;
+}
+
+Content* pool(Random& random, double scale)
+{
+    const unsigned int count = static_cast<unsigned int>(std::max(1l, std::lround(random.between(2, 30) * scale)));
+    const unsigned int width = static_cast<unsigned int>(random.between(200, 600));
+    std::vector<char> bytes;
+    put2(bytes, static_cast<uint16_t>(count));
+    put2(bytes, static_cast<uint16_t>(width));
+    for (unsigned int r = 0; r < count; ++r) {
+        std::string record;
+        for (std::string next = message(random, 3); record.size() + next.size() < width;
+             next = message(random, static_cast<unsigned int>(random.between(1, 12))))
+            record += next + '\0';
+        record.resize(width, '\0');
+        bytes.insert(bytes.end(), record.begin(), record.end());
+    }
+    return bytesEntry(std::move(bytes));
+}
+
+// A zero-ended text of at most width − 1 bytes, zero-filled to width.
+void putName(std::vector<char>& bytes, std::string name, unsigned int width)
+{
+    name.resize(width - 1, '\0');
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    bytes.push_back(0);
+}
+
+// 67 leaders of 59 bytes, each field in the range the game gives it.
+Content* leaders(Random& random)
+{
+    std::vector<char> bytes;
+    put2(bytes, Content::Leader::COUNT);
+    put2(bytes, Content::Leader::WIDTH);
+    for (unsigned int r = 0; r < Content::Leader::COUNT; ++r) {
+        putName(bytes, words(random, 1), 15);
+        putName(bytes, words(random, 2), 20);
+        bytes.push_back(static_cast<char>(random.between(0, 1)));
+        put2(bytes, static_cast<uint16_t>(random.between(0, 3000)));
+        put4(bytes, static_cast<uint32_t>(random.between(0, 0x3FF)) & static_cast<uint32_t>(random.between(0, 0x3FF)));
+        put4(bytes, static_cast<uint32_t>(random.between(0, 0xFF)) & static_cast<uint32_t>(random.between(0, 0xFF)));
+        for (int k = 0; k < 3; ++k)
+            bytes.push_back(static_cast<char>(random.between(0, 40)));
+        bytes.push_back(static_cast<char>(r));
+        put2(bytes, static_cast<uint16_t>(random.between(0, 500)));
+        bytes.push_back(static_cast<char>(random.between(0, 5)));
+        put2(bytes, static_cast<uint16_t>(random.between(-1, 200)));
+        bytes.push_back(static_cast<char>(random.between(0, 10)));
+        bytes.push_back(static_cast<char>(random.between(0, 1)));
+        bytes.push_back(static_cast<char>(random.between(-1, 3)));
+        bytes.push_back(static_cast<char>(random.between(-1, 7)));
+    }
+    return bytesEntry(std::move(bytes));
+}
+
+// 13 races: a government, nine pick levels and now and then one of the 21 special picks.
+Content* races(Random& random)
+{
+    std::vector<char> bytes;
+    put2(bytes, Content::Race::COUNT);
+    put2(bytes, Content::Race::WIDTH);
+    for (unsigned int r = 0; r < Content::Race::COUNT; ++r) {
+        bytes.push_back(static_cast<char>(2 * random.between(0, 3)));
+        for (int k = 0; k < 9; ++k)
+            bytes.push_back(static_cast<char>(random.between(0, 3)));
+        for (int k = 0; k < 21; ++k)
+            bytes.push_back(static_cast<char>(random.chance(0.15)));
+    }
+    return bytesEntry(std::move(bytes));
+}
+
+// Entry 0 of SOUND.LBX: a 20-byte name for every sound after it.
+Content* soundNames(unsigned int sounds, uint64_t seed)
+{
+    std::vector<char> bytes;
+    for (unsigned int i = 1; i <= sounds; ++i) {
+        Random random(seed, i);
+        std::string name = words(random, 1).substr(0, 12) + "_" + std::to_string(i);
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+        putName(bytes, name, Content::Sound::NAME_SIZE);
+    }
+    return bytesEntry(std::move(bytes));
+}
+
 // Bytes that no view but the one meant takes: never a graphic (byte 4 is not zero) nor a text.
 std::vector<char> record(Random& random, unsigned int size)
 {
@@ -154,19 +265,14 @@ Content* recordEntry(File::LBX_FILE file, unsigned int index, Random& random)
 {
     const std::string name = File::LBX_FILE_NAME(file);
     if (startsWith(name, "HERODAT"))
-        return bytesEntry(record(random, 3957));
+        return leaders(random);
     if (name == "RACESTUF") {
         if (index + 1 == Installation::entries(file)) {
             std::vector<char> abcost = record(random, 57);
             std::fill(abcost.end() - 4, abcost.end(), 0);
             return bytesEntry(abcost);
         }
-        std::vector<char> race = record(random, 407);
-        race[0] = 13;
-        race[1] = 0;
-        race[2] = 31;
-        race[3] = 0;
-        return bytesEntry(race);
+        return races(random);
     }
     return bytesEntry(record(random, static_cast<unsigned int>(random.between(60, 4000))));
 }
@@ -257,6 +363,8 @@ Content* Installation::entry(File::LBX_FILE file, unsigned int index) const
     case Kind::FONTS:
         return fontEntry(file, index);
     case Kind::SOUNDS: {
+        if (file == File::SOUND && index == 0)
+            return soundNames(entries(file) - 1, seed_);
         // Music streams run for a minute or so, speech for seconds, effects for less.
         const double seconds = file == File::STREAM     ? random.between(40, 90)
                                : file == File::STREAMHD ? random.between(4, 16)
@@ -264,7 +372,7 @@ Content* Installation::entry(File::LBX_FILE file, unsigned int index) const
         return sound(random, static_cast<unsigned int>(std::lround(seconds * SAMPLE_RATE * scale_)) + 1);
     }
     case Kind::TEXTS:
-        return text(random, scale_);
+        return isPoolArchive(File::LBX_FILE_NAME(file)) ? pool(random, scale_) : text(random, scale_);
     case Kind::RECORDS:
         return recordEntry(file, index, random);
     default:

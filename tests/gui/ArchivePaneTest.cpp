@@ -1,11 +1,14 @@
 #include "tests/gui/GuiFixtures.h"
 
 #include "lbx/File.h"
+#include "tool/gui/AbcostFrame.h"
 #include "tool/gui/CursorFrame.h"
 #include "tool/gui/FontFrame.h"
 #include "tool/gui/GraphicFrame.h"
 #include "tool/gui/MainWindow.h"
+#include "tool/gui/RecordFrame.h"
 #include "tool/gui/SoundFrame.h"
+#include "tool/gui/TextFrame.h"
 
 #include <QGridLayout>
 #include <QImage>
@@ -114,14 +117,10 @@ TEST(Selection, eachEntryTypeShowsItsLabelOrFrame)
         QString label;
     };
     const Row labels[] = {
-        {"HELP", 5, "<center><b>not implemented</b></center><br>Sorry, ability costs are not implemented yet."},
         {"BEAMS", 3,
          "<center><b>empty file</b></center><br>For some reason empty files are used as placeholders.<br><br><i>\"I "
          "like both - cats and dogs.\"</i>"},
         {"BEAMS", 4, "<center><b>empty file</b></center><br>For some reason empty files are used as placeholders."},
-        {"HELP", 3, "<center><b>not implemented</b></center><br>Sorry, leaders are not implemented yet."},
-        {"HELP", 4, "<center><b>not implemented</b></center><br>Sorry, races are not implemented yet."},
-        {"HELP", 2, "<center><b>not implemented</b></center><br>Sorry, texts are not implemented yet."},
         {"HELP", 1,
          "<center><b>unknown file</b></center><br><i>\"The deaf will always think the dancers are crazy.\"</i>"},
     };
@@ -140,6 +139,14 @@ TEST(Selection, eachEntryTypeShowsItsLabelOrFrame)
     select(loaded.window, "HELP", 6);
     EXPECT_NE(qobject_cast<Tool::Gui::FontFrame*>(gridWidget(loaded.grid(), 0)), nullptr);
     EXPECT_EQ(loaded.grid()->count(), 1);
+    select(loaded.window, "HELP", 2);
+    EXPECT_NE(qobject_cast<Tool::Gui::TextFrame*>(gridWidget(loaded.grid(), 0)), nullptr);
+    for (int entry : {3, 4}) {
+        select(loaded.window, "HELP", entry);
+        EXPECT_NE(qobject_cast<Tool::Gui::RecordFrame*>(gridWidget(loaded.grid(), 0)), nullptr) << entry;
+    }
+    select(loaded.window, "HELP", 5);
+    EXPECT_NE(qobject_cast<Tool::Gui::AbcostFrame*>(gridWidget(loaded.grid(), 0)), nullptr);
     EXPECT_TRUE(loaded.errors.isEmpty()) << loaded.errors.join("\n").toStdString();
 }
 

@@ -79,12 +79,12 @@ TEST(MinorTypes, eachViewAcceptsExactlyItsSizesAndFixedValues)
         EXPECT_EQ(entry(c.bytes)->typeStr(), Content::typeStr(c.type)) << c.what;
 }
 
-TEST(MinorTypes, onlyLeaderRaceAndAbcostDescribeThemselves)
+TEST(MinorTypes, leaderRaceAndAbcostNameThemselvesAndASoundGivesItsFormat)
 {
     EXPECT_EQ(entry(Bytes(3957, 0))->contentInfo(), "Leader");
     EXPECT_EQ(entry(withHead(407, 13, 31))->contentInfo(), "Race");
     EXPECT_EQ(entry(endingIn(56, 0))->contentInfo(), "Abcost");
-    EXPECT_EQ(entry(wave(3))->contentInfo(), "");
+    EXPECT_EQ(entry(wave(3))->contentInfo(), "22050 Hz, mono, 8-bit, 0.00 s");
     EXPECT_EQ(entry(text(placeholder))->contentInfo(), "");
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using tazek::Lbx::Content;
@@ -146,4 +147,71 @@ TEST(Text, recreatingAnotherWidthOrDirtyFillReportsEachDifference)
         EXPECT_STREQ(error.what(), "debug text");
     }
     testing::internal::GetCapturedStderr();
+}
+
+TEST(TextPool, everyZeroSeparatedStringIsAPieceWithRecordOffsetAndRoom)
+{
+    std::unique_ptr<Content> content =
+        entry(table(2, 10, std::string("ab\0cd\0\0ef\0", 10) + std::string("\0\0\0xyz\0\0\0\0", 10)));
+    const std::vector<Text::Piece>& pieces = content->text()->pieces();
+    const std::vector<std::tuple<unsigned int, unsigned int, unsigned int, std::string>> expected = {
+        {0, 0, 2, "ab"}, {0, 3, 3, "cd"}, {0, 7, 3, "ef"}, {1, 0, 2, ""}, {1, 3, 7, "xyz"}};
+    ASSERT_EQ(pieces.size(), expected.size());
+    for (size_t k = 0; k < pieces.size(); ++k)
+        EXPECT_EQ(std::make_tuple(pieces[k].record, pieces[k].offset, pieces[k].room, pieces[k].bytes), expected[k])
+            << k;
+    EXPECT_EQ(content->text()->count(), 2u);
+    EXPECT_EQ(content->text()->width(), 10u);
+}
+
+TEST(TextPool, editWritesOnlyTheChangedStringsInTheirRoom)
+{
+    const std::string records = std::string("ab\0cd\0\0ef\0", 10) + std::string("xy\0\x80\x81\0\0\0\0q", 10);
+    std::unique_ptr<Content> content = entry(table(2, 10, records), "POOL.LBX[1]");
+    std::vector<std::string> strings;
+    for (const Text::Piece& piece : content->text()->pieces())
+        strings.push_back(piece.bytes);
+
+    std::unique_ptr<Content> same(content->text()->edit(strings));
+    EXPECT_EQ(bytesOf(*same), bytesOf(*content));
+
+    strings[1] = "CDE";
+    strings[2] = "";
+    std::unique_ptr<Content> edited(content->text()->edit(strings));
+    Bytes expected = bytesOf(*content);
+    std::copy_n("CDE\0\0\0\0", 7, expected.begin() + 4 + 3);
+    EXPECT_EQ(bytesOf(*edited), expected);
+    EXPECT_EQ(edited->type(), Content::TEXT);
+}
+
+TEST(TextPool, editRefusesWhatDoesNotFitNamingEntryStringAndSizes)
+{
+    std::unique_ptr<Content> content = entry(table(1, 8, std::string("ab\0cd\0\0\0", 8)), "POOL.LBX[1]");
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"abc", "cd"}, "'POOL.LBX[1]' string 0 (record 0, offset 0) is 3 bytes long, but its room is 2 bytes"},
+        {{"ab", "cdefgh"}, "'POOL.LBX[1]' string 1 (record 0, offset 3) is 6 bytes long, but its room is 5 bytes"},
+        {{std::string("a\0", 2), "cd"},
+         "'POOL.LBX[1]' string 0 (record 0, offset 0) holds a zero byte, which "
+         "would end it early"},
+        {{"ab"}, "'POOL.LBX[1]' holds 2 strings, not 1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(messageOf([&] { std::unique_ptr<Content>(content->text()->edit(c.first)); }), c.second);
+    EXPECT_EQ(messageOf([&] { std::unique_ptr<Content>(content->text()->edit({"ab", "cdefg"})); }), "no error");
+}
+
+TEST(TextEscape, markersControlCodesAndBackslashesBecomeEscapesThatReadBackExactly)
+{
+    std::string every;
+    for (int byte = 1; byte < 256; ++byte)
+        every += static_cast<char>(byte);
+    EXPECT_EQ(Text::unescape(Text::escape(every)), every);
+    EXPECT_EQ(Text::escape(std::string("a\x80\x95\x96\x01\r\\b", 8)), "a\\x80\\x95\x96\\x01\\x0D\\\\b");
+    EXPECT_EQ(Text::unescape("\\x1d\\x1D"), "\x1d\x1d");
+}
+
+TEST(TextEscape, malformedEscapesAreRefused)
+{
+    for (const char* text : {"\\", "a\\q", "\\x", "\\x1", "\\xG0"})
+        EXPECT_NE(messageOf([&] { Text::unescape(text); }).find("bad escape at character"), std::string::npos) << text;
 }

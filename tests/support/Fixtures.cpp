@@ -78,22 +78,33 @@ Bytes archive(const std::vector<Bytes>& entries, bool tagged)
     return bytes;
 }
 
-Bytes wave(unsigned int samples)
+Bytes wave(unsigned int samples, unsigned int rate, unsigned int channels, unsigned int bits)
 {
+    const unsigned int align = channels * bits / 8;
     Bytes bytes;
     putText(bytes, "RIFF");
-    put4(bytes, 36 + samples);
+    put4(bytes, 36 + samples * align);
     putText(bytes, "WAVEfmt ");
     put4(bytes, 16);
-    put2(bytes, 1);     // PCM
-    put2(bytes, 1);     // mono
-    put4(bytes, 22050); // sample rate
-    put4(bytes, 22050); // byte rate
-    put2(bytes, 1);     // block align
-    put2(bytes, 8);     // bits per sample
+    put2(bytes, 1); // PCM
+    put2(bytes, static_cast<uint16_t>(channels));
+    put4(bytes, rate);
+    put4(bytes, rate * align);
+    put2(bytes, static_cast<uint16_t>(align));
+    put2(bytes, static_cast<uint16_t>(bits));
     putText(bytes, "data");
-    put4(bytes, samples);
-    bytes.insert(bytes.end(), samples, static_cast<char>(0x80));
+    put4(bytes, samples * align);
+    bytes.insert(bytes.end(), samples * align, static_cast<char>(bits == 8 ? 0x80 : 0));
+    return bytes;
+}
+
+Bytes recordTable(uint16_t count, uint16_t width)
+{
+    Bytes bytes;
+    put2(bytes, count);
+    put2(bytes, width);
+    for (unsigned int r = 0; r < count; ++r)
+        bytes.insert(bytes.end(), width, static_cast<char>(r + 1));
     return bytes;
 }
 

@@ -21,8 +21,10 @@ std::string messageOf(const std::function<void()>& action);
 
 // The bytes of an LBX archive holding `entries`, tagged as our writer tags when asked.
 Bytes archive(const std::vector<Bytes>& entries, bool tagged = false);
-// A RIFF WAVE file of `samples` silent 8-bit samples.
-Bytes wave(unsigned int samples);
+// A RIFF WAVE file of `samples` silent samples (per channel) in the format given.
+Bytes wave(unsigned int samples, unsigned int rate = 22050, unsigned int channels = 1, unsigned int bits = 8);
+// A table under the 4-byte header (count, width) whose record r holds the byte r + 1 throughout.
+Bytes recordTable(uint16_t count, uint16_t width);
 
 // A fresh folder, removed with everything in it when the object goes away.
 class TempDir

@@ -100,18 +100,31 @@ const std::string HELP = "tazek-tool\tversion 20180527-dev\n"
 TEST(Dispatcher, helpPrintsEveryDocumentedCommandAndIgnoresWhatFollows)
 {
     ASSERT_EQ(HELP.size(), 2427u);
+    const std::string full = tool({"-h"}).out;
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"-h"}, {"--help"}, {"-h", "-l"}, {"--help", "no", "such", "file"}}) {
         const auto r = tool(args);
         EXPECT_EQ(r.status, 0) << args.size();
-        // The specified text comes first, unchanged; the added commands follow it.
-        EXPECT_EQ(r.out.substr(0, HELP.size()), HELP);
-        const std::string added = r.out.substr(HELP.size());
-        for (const char* block :
-             {"\r\n\t--extract-sheets | -xs\r\n", "\r\n\t--create-font | -cf\r\n", "\r\n\t--render-text | -rt\r\n"})
-            EXPECT_NE(added.find(block), std::string::npos) << block;
-        EXPECT_EQ(added.substr(added.size() - 3), "\r\n\n");
+        EXPECT_EQ(r.out, full);
         EXPECT_EQ(r.err, "");
+    }
+    // The added commands follow the first fourteen, whose text stays as it was.
+    EXPECT_EQ(full.substr(0, HELP.size()), HELP);
+    EXPECT_EQ(full.back(), '\n');
+}
+
+TEST(Dispatcher, HelpListsTheAddedCommandsAfterTheFirstFourteen)
+{
+    const std::string added = tool({"-h"}).out.substr(HELP.size());
+    size_t last = 0;
+    for (const char* block :
+         {"\r\n\t--extract-sheets | -xs\r\n", "\r\n\t--create-font | -cf\r\n", "\r\n\t--render-text | -rt\r\n",
+          "\r\n\t--extract-text | -xt\r\n", "\r\n\t--import-text | -it\r\n", "\r\n\t--extract-records | -xr\r\n",
+          "\r\n\t--import-records | -ir\r\n", "\r\n\t--extract-sound | -xw\r\n", "\r\n\t--replace-sound | -rs\r\n"}) {
+        const size_t at = added.find(block);
+        EXPECT_NE(at, std::string::npos) << block;
+        EXPECT_GE(at, last) << block;
+        last = at;
     }
 }
 

@@ -117,7 +117,7 @@ TEST_F(Inspect, infoDescribesAnArchiveEntryOrALooseFile)
     const std::string lbx = file("a.lbx", archive({unknown(), leader()}));
     expectOutput(tool({"-i", lbx, "1"}), " leader       3957    Leader\n");
     expectOutput(tool({"--info", file("hello.bin", unknown())}), "unknown          5    \n");
-    expectOutput(tool({"-i", file("wave.bin", wave(8))}), "  sound         52    \n");
+    expectOutput(tool({"-i", file("wave.bin", wave(8))}), "  sound         52    22050 Hz, mono, 8-bit, 0.00 s\n");
 }
 
 TEST_F(Inspect, infoReportsEachArgumentError)

@@ -2,15 +2,52 @@
 
 #include "tool/gui/ContentFrame.h"
 
+#include <QAudio>
+#include <QBuffer>
+#include <QByteArray>
+
+#include <memory>
+
+class QAudioOutput;
+class QLabel;
+class QPushButton;
+
 namespace tazek::Tool::Gui {
 
-// A sound entry: recognised, but neither shown nor played, so the pane stays blank.
+class Waveform;
+
+// A sound entry: its description and waveform, with play and stop. Without an audio device, or
+// for a format the device cannot take, it says so and leaves play disabled.
 class SoundFrame : public ContentFrame
 {
     Q_OBJECT
 
 public:
+    // Throws when the entry is no sound.
     SoundFrame(Lbx::File** files, Lbx::File::LBX_FILE file, unsigned int index);
+    ~SoundFrame() override;
+
+    void play();
+    void stop();
+
+    QPushButton* playButton() const { return play_; }
+    QPushButton* stopButton() const { return stop_; }
+    QLabel* status() const { return status_; }
+    Waveform* waveform() const { return waveform_; }
+
+private:
+    // Why the sound cannot be played here, or empty when it can.
+    QString unplayable() const;
+    void onState(QAudio::State state);
+    void finish(const QString& text);
+
+    QLabel* status_ = nullptr;
+    QPushButton* play_ = nullptr;
+    QPushButton* stop_ = nullptr;
+    Waveform* waveform_ = nullptr;
+    QByteArray samples_;
+    QBuffer buffer_;
+    std::unique_ptr<QAudioOutput> output_;
 };
 
 } // namespace tazek::Tool::Gui

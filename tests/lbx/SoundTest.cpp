@@ -1,0 +1,122 @@
+#include "lbx/Sound.h"
+
+#include "tests/support/Entries.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using tazek::Lbx::Content;
+using Sound = tazek::Lbx::Content::Sound;
+using namespace tazek::Test;
+
+namespace {
+
+// The RIFF length made to cover the whole of `bytes` again.
+Bytes fixRiff(Bytes bytes)
+{
+    const auto riff = static_cast<uint32_t>(bytes.size() - 8);
+    for (unsigned int k = 0; k < 4; ++k)
+        bytes[4 + k] = static_cast<char>(riff >> (8 * k));
+    return bytes;
+}
+
+// `wave` with a chunk of `extra` bytes between the format and the data chunks.
+Bytes withChunk(Bytes bytes, const std::string& id, unsigned int extra)
+{
+    Bytes chunk;
+    putText(chunk, id);
+    put4(chunk, extra);
+    chunk.insert(chunk.end(), extra + (extra & 1), 'j');
+    bytes.insert(bytes.begin() + 36, chunk.begin(), chunk.end());
+    return fixRiff(bytes);
+}
+
+std::unique_ptr<Content> created(const Bytes& file)
+{
+    return std::unique_ptr<Content>(Sound::create(file.data(), static_cast<unsigned int>(file.size())));
+}
+
+} // namespace
+
+TEST(Sound, infoGivesRateChannelsBitsAndDuration)
+{
+    const std::pair<Bytes, std::string> cases[] = {
+        {wave(22050), "22050 Hz, mono, 8-bit, 1.00 s"},
+        {wave(11025, 44100, 2), "44100 Hz, stereo, 8-bit, 0.25 s"},
+        {wave(5512, 11025, 1, 16), "11025 Hz, mono, 16-bit, 0.50 s"},
+        {withChunk(wave(2205), "LIST", 3), "22050 Hz, mono, 8-bit, 0.10 s"},
+    };
+    for (const auto& [bytes, info] : cases) {
+        std::unique_ptr<Content> content = entry(bytes);
+        ASSERT_EQ(content->type(), Content::SOUND) << info;
+        EXPECT_EQ(content->contentInfo(), info);
+    }
+    std::unique_ptr<Content> content = entry(wave(4, 22050, 2));
+    EXPECT_EQ(content->sound()->sampleBytes(), 8u);
+    EXPECT_EQ(content->sound()->samples(), content->data() + 44);
+}
+
+TEST(Sound, aDataChunkLongerThanTheEntryIsCutAndAMissingOneSaidSo)
+{
+    Bytes truncated = wave(100);
+    truncated.resize(60);
+    std::unique_ptr<Content> content = entry(fixRiff(truncated));
+    ASSERT_EQ(content->type(), Content::SOUND);
+    EXPECT_EQ(content->sound()->sampleBytes(), 16u);
+
+    const Bytes empty = wave(0);
+    const Bytes noData = fixRiff(Bytes(empty.begin(), empty.begin() + 36));
+    EXPECT_EQ(entry(noData)->contentInfo(), "22050 Hz, mono, 8-bit, no data");
+}
+
+TEST(Sound, createKeepsTheFormatAndSamplesInTheGamesLayout)
+{
+    Bytes file = withChunk(wave(5, 11025, 2), "LIST", 5);
+    std::unique_ptr<Content> sound = created(file);
+    EXPECT_EQ(bytesOf(*sound), wave(5, 11025, 2));
+    EXPECT_EQ(sound->sound()->sampleBytes(), 10u);
+    // An odd data chunk is padded to an even size.
+    Bytes padded = wave(7);
+    padded.push_back(0);
+    EXPECT_EQ(bytesOf(*created(wave(7))), fixRiff(padded));
+}
+
+TEST(Sound, createRefusesWhatTheGameCannotPlay)
+{
+    Bytes adpcm = wave(4);
+    adpcm[20] = 2;
+    Bytes badAlign = wave(4);
+    badAlign[32] = 3;
+    const Bytes plain = wave(4);
+    const std::pair<Bytes, std::string> cases[] = {
+        {text("RIFX0000WAVE"), "not a WAVE file: it does not begin with RIFF and WAVE"},
+        {Bytes(5, 'R'), "not a WAVE file: it does not begin with RIFF and WAVE"},
+        {adpcm, "the game cannot play this WAVE file: it is not PCM (format 2), the game plays only PCM"},
+        {wave(4, 22050, 1, 16), "the game cannot play this WAVE file: it has 16-bit samples, the game plays 8-bit "
+                                "samples"},
+        {wave(4, 22050, 3), "the game cannot play this WAVE file: it has 3 channels, the game plays mono or stereo"},
+        {wave(4, 48000), "the game cannot play this WAVE file: its rate is 48000 Hz, the game plays 11025, 22050 or "
+                         "44100 Hz"},
+        {badAlign, "the game cannot play this WAVE file: its block align is 3, not 1"},
+        {Bytes(plain.begin(), plain.begin() + 12), "the game cannot play this WAVE file: it has no format chunk"},
+        {Bytes(plain.begin(), plain.begin() + 36), "the game cannot play this WAVE file: it has no data chunk"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(messageOf([&] { created(c.first); }), c.second);
+}
+
+TEST(Sound, theNameTableHoldsTwentyBytesPerName)
+{
+    Bytes table;
+    for (const char* name : {"CLICK", "EXPLOSION_NINETEEN!", "BEEP"}) {
+        putText(table, name);
+        table.resize(table.size() + (20 - std::string(name).size()) % 20, 0);
+    }
+    putText(table, std::string(20, 'X'));
+    putText(table, "tail");
+    EXPECT_EQ(Sound::names(table.data(), static_cast<unsigned int>(table.size())),
+              (std::vector<std::string>{"CLICK", "EXPLOSION_NINETEEN!", "BEEP", std::string(20, 'X')}));
+}

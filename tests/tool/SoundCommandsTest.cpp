@@ -1,0 +1,73 @@
+#include "lbx/Content.h"
+#include "lbx/File.h"
+#include "tests/tool/ToolFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tazek::Test {
+namespace {
+
+Bytes names(const std::vector<std::string>& list)
+{
+    Bytes bytes;
+    for (const std::string& name : list) {
+        putText(bytes, name);
+        bytes.resize(bytes.size() + 20 - name.size(), 0);
+    }
+    return bytes;
+}
+
+class SoundCommandsTest : public ::testing::Test
+{
+protected:
+    TempDir dir;
+    const Bytes click = wave(3);
+    const Bytes boom = wave(5, 11025, 2);
+};
+
+TEST_F(SoundCommandsTest, oneSoundIsExtractedAsItsWaveFile)
+{
+    writeFile(dir.file("A.LBX"), archive({text("no sound"), boom}));
+    EXPECT_EQ(tool({"-xw", dir.file("A.LBX"), "1", "-o", dir.file("boom.wav")}).status, 0);
+    EXPECT_EQ(readFile(dir.file("boom.wav")), boom);
+    EXPECT_EQ(toolError({"-xw", dir.file("A.LBX"), "0", "-o", dir.file("x.wav")}),
+              dir.file("A.LBX") + "[0] is of type unknown , not sound");
+}
+
+TEST_F(SoundCommandsTest, allSoundsAreNamedFromTheNameTableOfSoundLbxWhereItHasAName)
+{
+    // Entry 3 has an unsafe name, entry 4 the name of entry 1 and entry 5 none.
+    writeFile(dir.file("SOUND.LBX"),
+              archive({names({"CLICK", "", "../ESCAPE", "CLICK"}), click, boom, click, boom, click}));
+    ASSERT_EQ(tool({"-xw", dir.file("SOUND.LBX"), "-o", dir.file("out")}).status, 0);
+    EXPECT_EQ(listFolder(dir.file("out")),
+              (std::vector<std::string>{"CLICK.wav", "SOUND_2.wav", "SOUND_4.wav", "SOUND_5.wav", "___ESCAPE.wav"}));
+    EXPECT_EQ(readFile(dir.file("out/SOUND_2.wav")), boom);
+
+    writeFile(dir.file("CMBTSFX.LBX"), archive({names({"NOT", "USED"}), click}));
+    ASSERT_EQ(tool({"-xw", dir.file("CMBTSFX.LBX"), "-o", dir.file("other")}).status, 0);
+    EXPECT_EQ(listFolder(dir.file("other")), std::vector<std::string>{"CMBTSFX_1.wav"});
+}
+
+TEST_F(SoundCommandsTest, aWaveFileReplacesASoundOrIsRefusedWithTheArchiveUntouched)
+{
+    const std::string lbx = dir.file("SOUND.LBX");
+    writeFile(lbx, archive({names({"A"}), click}));
+    const Bytes before = readFile(lbx);
+    writeFile(dir.file("deep.wav"), wave(4, 22050, 1, 16));
+    EXPECT_EQ(toolError({"-rs", lbx, "1", dir.file("deep.wav")}),
+              "the game cannot play this WAVE file: it has 16-bit samples, the game plays 8-bit samples");
+    EXPECT_EQ(toolError({"-rs", lbx, "0", dir.file("deep.wav")}), lbx + "[0] is of type unknown , not sound");
+    EXPECT_EQ(readFile(lbx), before);
+
+    writeFile(dir.file("boom.wav"), boom);
+    const tazek::Test::Run r = tool({"-rs", lbx, "1", dir.file("boom.wav")});
+    EXPECT_EQ(r.out, "1 sound changed, written to '" + lbx + "'\n");
+    std::unique_ptr<Lbx::Content> replaced(Lbx::File::at(lbx, 1));
+    EXPECT_EQ(Bytes(replaced->data(), replaced->data() + replaced->size()), boom);
+}
+
+} // namespace
+} // namespace tazek::Test

@@ -1,0 +1,105 @@
+#include "tool/SoundCommands.h"
+
+#include "config/Helpers.h"
+#include "lbx/Content.h"
+#include "lbx/File.h"
+#include "lbx/Sound.h"
+#include "tool/Args.h"
+#include "tool/Editing.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <stdexcept>
+
+namespace tazek::Tool {
+
+namespace {
+
+using Lbx::Content;
+
+std::string baseName(const std::string& path)
+{
+    std::string name = std::filesystem::path(path).stem().string();
+    return name.empty() ? "sound" : name;
+}
+
+// The names of entry 0 of SOUND.LBX, which names the entries after it; none for other archives.
+std::vector<std::string> nameTable(Lbx::File& file)
+{
+    std::string base = baseName(file.path());
+    std::transform(base.begin(), base.end(), base.begin(), [](unsigned char c) { return std::toupper(c); });
+    if (base != "SOUND" || file.size() == 0 || file.at(0)->type() == Content::SOUND)
+        return {};
+    return Content::Sound::names(file.at(0)->data(), file.at(0)->size());
+}
+
+// A name that is safe as a file name on every system; empty when nothing of it is left.
+std::string safeName(const std::string& name)
+{
+    std::string safe;
+    for (const char c : name)
+        safe += std::isalnum(static_cast<unsigned char>(c)) || c == '-' ? c : '_';
+    return safe.find_first_not_of('_') == std::string::npos ? "" : safe;
+}
+
+// SOUND.LBX's name for entry `index` where it has one and no earlier entry took it, else the
+// archive's base name and the index.
+std::string fileName(const std::string& base, const std::vector<std::string>& names, unsigned int index,
+                     std::set<std::string>& taken)
+{
+    std::string name = index > 0 && index - 1 < names.size() ? safeName(names[index - 1]) : "";
+    if (name.empty() || taken.count(name))
+        name = base + "_" + std::to_string(index);
+    taken.insert(name);
+    return name + ".wav";
+}
+
+} // namespace
+
+std::string extractSound()
+{
+    std::unique_ptr<Lbx::File> file(parseLbx());
+    const bool one = nonOptionLeft();
+    const uint32_t index = one ? parseSize("sound index or output") : 0;
+    const std::string path = parseOutpath();
+    if (one) {
+        const Content* content = Editing::entryAt(*file, index);
+        content->sound();
+        content->write(path);
+        return "";
+    }
+    const std::vector<std::string> names = nameTable(*file);
+    const std::string base = baseName(file->path());
+    std::set<std::string> taken;
+    std::error_code failure;
+    std::filesystem::create_directories(path, failure);
+    if (failure)
+        throw std::runtime_error("could not create the folder '" + path + "'");
+    unsigned int written = 0;
+    for (unsigned int i = 0; i < file->size(); ++i) {
+        if (file->at(i)->type() != Content::SOUND)
+            continue;
+        file->at(i)->write(path + "/" + fileName(base, names, i, taken));
+        ++written;
+    }
+    if (written == 0)
+        throw std::runtime_error("'" + file->path() + "' holds no sounds");
+    return "";
+}
+
+std::string replaceSound()
+{
+    std::unique_ptr<Lbx::File> file(parseLbx());
+    const uint32_t index = parseSize("index of the sound to replace");
+    const std::string wave = parseInpath("WAVE file");
+    const std::string out = parseOutpathOr(file->path());
+    Editing::entryAt(*file, index)->sound();
+    const Content source(wave);
+    Editing::replaceEntry(*file, index, Content::Sound::create(source.data(), source.size()));
+    return Editing::finish(*file, out, 1, "sound");
+}
+
+} // namespace tazek::Tool

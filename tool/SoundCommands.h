@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+// Sound entries out to WAVE files and back in from them.
+namespace tazek::Tool {
+
+std::string extractSound();
+std::string replaceSound();
+
+} // namespace tazek::Tool

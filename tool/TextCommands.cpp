@@ -1,0 +1,135 @@
+#include "tool/TextCommands.h"
+
+#include "config/Helpers.h"
+#include "lbx/Content.h"
+#include "lbx/File.h"
+#include "lbx/Text.h"
+#include "tool/Args.h"
+#include "tool/Editing.h"
+#include "tool/Json.h"
+#include "tool/TextEncoding.h"
+
+#include <memory>
+#include <stdexcept>
+
+// The file: {"archive", "encoding", "escapes", "entries": [{"index", "count", "width",
+// "strings": [{"record", "offset", "room", "text"}]}]}. Only "text" is meant to be edited; the
+// rest finds the string again and says how much it may grow.
+namespace tazek::Tool {
+
+namespace {
+
+using Lbx::Content;
+
+const char* const ESCAPES = "\\xNN is the byte NN (markers 0x80 to 0x95, control codes), \\\\ a backslash; "
+                            "room is the most bytes a string may take";
+
+QJsonObject entryObject(unsigned int index, const Content::Text& text, const TextEncoding& encoding)
+{
+    QJsonArray strings;
+    for (const Content::Text::Piece& piece : text.pieces()) {
+        QJsonObject string;
+        string["record"] = static_cast<int>(piece.record);
+        string["offset"] = static_cast<int>(piece.offset);
+        string["room"] = static_cast<int>(piece.room);
+        string["text"] = encoding.toText(piece.bytes);
+        strings.append(string);
+    }
+    QJsonObject entry;
+    entry["index"] = static_cast<int>(index);
+    entry["count"] = static_cast<int>(text.count());
+    entry["width"] = static_cast<int>(text.width());
+    entry["strings"] = strings;
+    return entry;
+}
+
+std::string entryName(const Lbx::File& file, unsigned int index)
+{
+    return "'" + file.path() + "' entry " + std::to_string(index);
+}
+
+// The strings of `text` with those that `entry` gives in their place; counts the changed ones.
+std::vector<std::string> editedStrings(const Content::Text& text, const QJsonObject& entry, const std::string& where,
+                                       const TextEncoding& encoding, unsigned int* changes)
+{
+    const std::vector<Content::Text::Piece>& pieces = text.pieces();
+    std::vector<std::string> strings;
+    for (const Content::Text::Piece& piece : pieces)
+        strings.push_back(piece.bytes);
+    const QJsonArray given = Json::array(entry, "strings", where);
+    for (int k = 0; k < given.size(); ++k) {
+        const std::string at = where + " string " + std::to_string(k);
+        const QJsonObject string = Json::objectAt(given, k, where);
+        const int64_t record = Json::integer(string, "record", at);
+        const int64_t offset = Json::integer(string, "offset", at);
+        size_t found = 0;
+        while (found < pieces.size() && (pieces[found].record != record || pieces[found].offset != offset))
+            ++found;
+        if (found == pieces.size())
+            throw std::runtime_error(at + ": no string starts at record " + std::to_string(record) + ", offset " +
+                                     std::to_string(offset));
+        strings[found] = encoding.toBytes(Json::string(string, "text", at));
+        *changes += strings[found] != pieces[found].bytes;
+    }
+    return strings;
+}
+
+unsigned int importEntry(Lbx::File& file, const QJsonObject& entry, const std::string& path,
+                         const TextEncoding& encoding)
+{
+    const int64_t index = Json::integer(entry, "index", path);
+    const std::string where = index < 0 ? path : entryName(file, static_cast<unsigned int>(index));
+    if (index < 0 || index >= file.size())
+        throw std::runtime_error(where + " does not exist");
+    const Content::Text& text = *Editing::entryAt(file, static_cast<unsigned int>(index))->text();
+    if (Json::integer(entry, "count", where) != text.count() || Json::integer(entry, "width", where) != text.width())
+        throw std::runtime_error(where + " holds " + std::to_string(text.count()) + " records of " +
+                                 std::to_string(text.width()) + " bytes, not what the file was made from");
+    unsigned int changes = 0;
+    const std::vector<std::string> strings = editedStrings(text, entry, where, encoding, &changes);
+    if (changes > 0)
+        Editing::replaceEntry(file, static_cast<unsigned int>(index), text.edit(strings));
+    return changes;
+}
+
+} // namespace
+
+std::string extractText()
+{
+    std::unique_ptr<Lbx::File> file(parseLbx());
+    const bool one = nonOptionLeft() && Config::Helpers::isSize(arg[ac]);
+    const uint32_t index = one ? parseSize("entry index, encoding or output") : 0;
+    const TextEncoding encoding(parseEncoding());
+    const std::string path = parseOutpath();
+    QJsonArray entries;
+    for (unsigned int i = one ? index : 0; i < (one ? index + 1 : file->size()); ++i) {
+        const Content* content = Editing::entryAt(*file, i);
+        if (one || content->type() == Content::TEXT)
+            entries.append(entryObject(i, *content->text(), encoding));
+    }
+    if (entries.isEmpty())
+        throw std::runtime_error("'" + file->path() + "' holds no text entries");
+    QJsonObject root;
+    root["archive"] = QString::fromStdString(file->path());
+    root["encoding"] = QString::fromStdString(encoding.name());
+    root["escapes"] = ESCAPES;
+    root["entries"] = entries;
+    Json::write(path, root);
+    return "";
+}
+
+std::string importText()
+{
+    std::unique_ptr<Lbx::File> file(parseLbx());
+    const std::string path = parseInpath("text file to import");
+    const std::string out = parseOutpathOr(file->path());
+    const QJsonObject root = Json::read(path);
+    const TextEncoding encoding(Json::string(root, "encoding", "'" + path + "'").toStdString());
+    const QJsonArray entries = Json::array(root, "entries", "'" + path + "'");
+    unsigned int changes = 0;
+    for (int k = 0; k < entries.size(); ++k)
+        changes += importEntry(*file, Json::objectAt(entries, k, "'" + path + "'"), "'" + path + "'", encoding);
+    return Editing::finish(*file, out, changes, changes == 1 ? "string" : "strings");
+}
+
+} // namespace tazek::Tool
