@@ -88,7 +88,7 @@ TEST(MainWindow, hasTheMenusWithTheirStatusTipsAndVisibility)
     QStringList menus;
     for (QAction* menu : window.menuBar()->actions())
         menus << menu->text();
-    EXPECT_EQ(menus, QStringList({"&File", "&View", "&Help"}));
+    EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&View", "&Help"}));
     EXPECT_EQ(action(window, "&Open...")->shortcut(), QKeySequence(QKeySequence::Open));
 
     QActionGroup* group = action(window, "&All")->actionGroup();

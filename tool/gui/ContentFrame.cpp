@@ -32,9 +32,26 @@ File* ContentFrame::archive(File** files, File::LBX_FILE file)
     return files[file];
 }
 
+namespace {
+
+// The file's bytes, or none when it cannot be read.
+QByteArray contents(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
 void ContentFrame::save(File::LBX_FILE file)
 {
+    save(file, QString::fromStdString("change of " + File::LBX_FILE_NAME(file)));
+}
+
+void ContentFrame::save(File::LBX_FILE file, const QString& what)
+{
     File* lbx = archive(files_, file);
+    const QByteArray before = contents(lbx->path());
     if (!lbx->tagged()) {
         const std::string backup = backupPath(lbx->path());
         if (!QFile::exists(QString::fromStdString(backup)) && !copyFile(lbx->path(), backup, false)) {
@@ -45,6 +62,7 @@ void ContentFrame::save(File::LBX_FILE file)
         }
     }
     lbx->write(lbx->path());
+    emit saved(file, what, before, contents(lbx->path()));
 }
 
 void ContentFrame::clearGrid(QGridLayout* layout)

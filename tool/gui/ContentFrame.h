@@ -2,6 +2,7 @@
 
 #include "lbx/File.h"
 
+#include <QByteArray>
 #include <QWidget>
 
 #include <functional>
@@ -27,8 +28,10 @@ public:
     ContentFrame(Lbx::File** files, Lbx::File::LBX_FILE file, unsigned int index);
     ~ContentFrame() override;
 
-    // Writes archive `file` back to its own path, after backing up an untouched archive.
+    // Writes archive `file` back to its own path, after backing up an untouched archive, and
+    // announces the change as `what` with `saved`.
     void save(Lbx::File::LBX_FILE file);
+    void save(Lbx::File::LBX_FILE file, const QString& what);
 
     // Empties `layout`; its widgets are deleted once control is back in the event loop.
     static void clearGrid(QGridLayout* layout);
@@ -41,6 +44,10 @@ public:
 
     // Shows a critical message box; tests replace it.
     std::function<void(const QString& title, const QString& text)> showError;
+
+signals:
+    // The archive's whole file before and after a save, for undoing it.
+    void saved(Lbx::File::LBX_FILE _file, const QString& _what, const QByteArray& _before, const QByteArray& _after);
 
 protected:
     Lbx::Content* content_;

@@ -1,8 +1,8 @@
 #include "tool/gui/ImageFrame.h"
 
 #include "tool/Convert.h"
+#include "tool/gui/SaveName.h"
 
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
@@ -18,9 +18,14 @@
 
 namespace tazek::Tool::Gui {
 
+namespace {
+
+const char* const FILTER = "Image Files (*.png *.jpg)";
+
+} // namespace
+
 ImageFrame::ImageFrame()
-    : askSaveName(
-          [this] { return QFileDialog::getSaveFileName(this, "Save image", QString(), "Image Files (*.png *.jpg)"); }),
+    : askSaveName([this] { return SaveName::ask(this, "Save image", proposedName, FILTER); }),
       showError([this](const QString& title, const QString& text) {
           QMessageBox::critical(this, title, text, QMessageBox::Ok);
       }),
@@ -95,11 +100,12 @@ void ImageFrame::onSaveSprite()
 
 void ImageFrame::save(uint8_t* pixels, unsigned int width, unsigned int height)
 {
-    const QString name = askSaveName();
+    const QString name = SaveName::withSuffix(askSaveName(), FILTER);
     if (name.isEmpty())
         return;
     try {
         Convert::imageWrite(name.toStdString(), pixels, width, height);
+        emit saved(name);
     } catch (const std::exception& e) {
         showError("Error", "<b>Could not save image.</b><br><br>" + QString::fromStdString(e.what()).toHtmlEscaped());
     }

@@ -31,10 +31,15 @@ public:
     QLabel* picture() const { return picture_; }
     QPushButton* saveSpriteButton() const { return saveSprite_; }
 
+    // The name the save dialog proposes.
+    QString proposedName;
     // Asks for the file to save to; an empty name means cancelled. Tests replace it.
     std::function<QString()> askSaveName;
     // Shows a critical message box; tests replace it.
     std::function<void(const QString& title, const QString& text)> showError;
+
+signals:
+    void saved(const QString& _path);
 
 private:
     QPushButton* saveSprite_;

@@ -1,29 +1,42 @@
 #include "tool/gui/MainWindow.h"
 
 #include "lbx/Graphic.h"
+#include "lbx/Write.h"
 #include "tool/Convert.h"
 #include "tool/Dispatcher.h"
 #include "tool/Palettes.h"
+#include "tool/gui/ArchiveEdit.h"
 #include "tool/gui/ContentFrame.h"
 #include "tool/gui/EntryKinds.h"
+#include "tool/gui/ImageFrame.h"
+#include "tool/gui/Settings.h"
 #include "tool/gui/StatusBar.h"
 
 #include <QActionGroup>
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTreeView>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <memory>
@@ -66,17 +79,33 @@ bool alphabetical(const char* a, const char* b)
     return QString(a).remove('&') < QString(b).remove('&');
 }
 
+QString noArchives(const QString& folder)
+{
+    return "<b>Could not find Master of Orion 2.</b><br><br>No lbx files found in '<i>" + folder.toHtmlEscaped() +
+           "</i>'.";
+}
+
+// The one local folder that a drag carries, or empty.
+QString droppedFolder(const QMimeData* data)
+{
+    if (!data || data->urls().size() != 1 || !data->urls().first().isLocalFile())
+        return {};
+    const QString path = data->urls().first().toLocalFile();
+    return QFileInfo(path).isDir() ? path : QString();
+}
+
 } // namespace
 
 MainWindow::MainWindow(std::string path, std::string help)
     : askDirectory([this](const QString& caption) {
-          return QFileDialog::getExistingDirectory(this, caption, QString(), QFileDialog::ShowDirsOnly);
+          return QFileDialog::getExistingDirectory(this, caption, Settings::recentFolders().value(0),
+                                                   QFileDialog::ShowDirsOnly);
       }),
       showError([this](const QString& title, const QString& text) {
           QMessageBox::critical(this, title, text, QMessageBox::Ok);
       }),
-      tree_(new QTreeView), grid_(new QGridLayout), statusBar_(new StatusBar), path_(std::move(path)),
-      help_(std::move(help))
+      tree_(new QTreeView), splitter_(new QSplitter), grid_(new QGridLayout), statusBar_(new StatusBar),
+      path_(std::move(path)), help_(std::move(help)), undoStack_(new QUndoStack(this))
 {
     initResources();
     for (const EntryKinds::Kind& kind : EntryKinds::all())
@@ -105,16 +134,34 @@ MainWindow::MainWindow(std::string path, std::string help)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(pane);
-    layout->addWidget(tree_, 0);
-    layout->addWidget(scroll, 0);
+    splitter_->addWidget(tree_);
+    splitter_->addWidget(scroll);
+    splitter_->setStretchFactor(1, 1);
+    layout->addWidget(splitter_, 0);
     setCentralWidget(central);
+    setAcceptDrops(true);
 
     setGridLabel("welcome to tazek-tool",
                  "This program is designed to show and edit the resources included in Master of Orion 2.<br>Please "
                  "be aware that this software is in early development.<br><br>You can start by opening the Master "
                  "of Orion 2 installation directory.");
     buildMenus();
-    load(path_);
+    Settings::restoreWindow(this);
+    if (!load(path_))
+        reportStartPath(path_);
+}
+
+// A start path that is no folder says so; a folder without archives leaves the welcome page.
+void MainWindow::reportStartPath(const std::string& path)
+{
+    const QFileInfo info(QString::fromStdString(path));
+    if (path.empty() || info.isDir())
+        return;
+    const std::string problem = info.exists() ? "' is not a directory." : "' does not exist.";
+    setGridLabel("could not open", "'<i>" + html(path).toStdString() + "</i>" + problem +
+                                       "<br><br>You can start by opening the Master of Orion 2 installation "
+                                       "directory.");
+    statusBar_->setText("'" + path + problem);
 }
 
 MainWindow::~MainWindow()
@@ -132,6 +179,28 @@ MainWindow::~MainWindow()
 void MainWindow::clear()
 {
     files_.reset();
+    retired_.clear();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    Settings::storeWindow(this, splitter_);
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!worker_ && !droppedFolder(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QString folder = droppedFolder(event->mimeData());
+    if (worker_ || folder.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openFolder(folder);
 }
 
 template <class Slot>
@@ -147,18 +216,45 @@ void MainWindow::buildMenus()
 {
     QMenu* file = menuBar()->addMenu("&File");
     addAction(file, "&Open...", "open Master of Orion 2 directory", &MainWindow::open)->setShortcut(QKeySequence::Open);
+    recentMenu_ = file->addMenu("Open &Recent");
+    fillRecentMenu();
     file->addSeparator();
     QAction* quit = file->addAction("&Quit");
     quit->setStatusTip("quit the application");
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
+    buildEditMenu();
     buildViewMenu();
 
     QMenu* help = menuBar()->addMenu("&Help");
     addAction(help, "&About", "show information about tazek-tool", &MainWindow::about);
     help->addSeparator();
     addAction(help, "&CLI Help", "show command line help", &MainWindow::helpCli)->setVisible(false);
+}
+
+void MainWindow::buildEditMenu()
+{
+    QMenu* menu = menuBar()->addMenu("&Edit");
+    QAction* undo = undoStack_->createUndoAction(this, "&Undo");
+    undo->setShortcut(QKeySequence::Undo);
+    undo->setStatusTip("undo the last change of a game file");
+    QAction* redo = undoStack_->createRedoAction(this, "&Redo");
+    redo->setShortcut(QKeySequence::Redo);
+    redo->setStatusTip("redo the last undone change of a game file");
+    menu->addAction(undo);
+    menu->addAction(redo);
+}
+
+void MainWindow::fillRecentMenu()
+{
+    recentMenu_->clear();
+    const QStringList folders = Settings::recentFolders();
+    for (const QString& folder : folders) {
+        QAction* action = recentMenu_->addAction(folder);
+        connect(action, &QAction::triggered, this, [this, folder] { openFolder(folder); });
+    }
+    recentMenu_->setEnabled(!folders.isEmpty());
 }
 
 // All and Modified lead; the palette filter and one filter per kind of entry follow in the order
@@ -305,9 +401,20 @@ void MainWindow::open()
         const QString directory = askDirectory("select Master of Orion 2 directory");
         if (directory.isEmpty() || load(directory.toStdString()))
             return;
-        showError("Error", "<b>Could not find Master of Orion 2.</b><br><br>No lbx files found in '<i>" +
-                               directory.toHtmlEscaped() + "</i>'.");
+        showError("Error", noArchives(directory));
     }
+}
+
+bool MainWindow::openFolder(const QString& folder)
+{
+    if (load(folder.toStdString()))
+        return true;
+    if (!worker_) {
+        showError("Error", noArchives(folder));
+        Settings::removeRecentFolder(folder);
+        fillRecentMenu();
+    }
+    return false;
 }
 
 bool MainWindow::load(std::string path)
@@ -327,6 +434,7 @@ bool MainWindow::load(std::string path)
     // The pane lets go of any frame that borrows the archives before they are freed.
     setGridLabel("please wait", "Opening '" + html(path).toStdString() + "'...");
     clear();
+    undoStack_->clear();
     path_ = path;
     tree_->hide();
     allAction_->setChecked(true);
@@ -349,9 +457,12 @@ void MainWindow::loaded(File** files)
 {
     setGridLabel("finished", "Opened directory '" + html(path_).toStdString() + "'.");
     files_.reset(files);
+    Settings::addRecentFolder(QString::fromStdString(path_));
+    fillRecentMenu();
     viewAll();
     menuBar()->setEnabled(true);
     tree_->show();
+    Settings::restoreSplitter(splitter_);
 }
 
 void MainWindow::onSelect()
@@ -403,8 +514,9 @@ void MainWindow::showArchive(File::LBX_FILE file)
         model->appendRow({item(QString::number(i)), item(QString::fromStdString(entry->typeStr())),
                           item(QString::number(entry->size())), item(QString::fromStdString(entry->contentInfo()))});
     }
+    // Sized again once the table is shown in its final font; Info takes the rest.
     for (int column = 0; column < 3; ++column)
-        table->resizeColumnToContents(column);
+        table->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 
     auto* unpack = new QPushButton("unpack ");
     connect(unpack, &QPushButton::clicked, this, &MainWindow::onUnpack);
@@ -423,7 +535,9 @@ void MainWindow::contentSelected(File::LBX_FILE file, unsigned int index)
         const EntryKinds::Kind& kind = EntryKinds::of(entry->type());
         if (kind.frame) {
             clearGrid();
-            grid_->addWidget(kind.frame(files_.get(), file, index));
+            QWidget* frame = kind.frame(files_.get(), file, index);
+            watchSaves(frame);
+            grid_->addWidget(frame);
         } else {
             const EntryKinds::Note note = kind.note(*entry);
             setGridLabel(note.title, note.text);
@@ -441,21 +555,40 @@ void MainWindow::onUnpack()
     const File::LBX_FILE file = getSelected();
     if (file == File::LBX_UNKNOWN)
         return;
-    QString failures;
+    // A graphic of no frames is a bare palette: there is no picture to write.
+    std::vector<unsigned int> graphics;
     File* archive = files_[file];
     for (unsigned int i = 0; i < archive->size(); ++i) {
-        // A graphic of no frames is a bare palette: there is no picture to write.
         const Content* entry = archive->at(i);
-        if (entry->type() != Content::GRAPHIC || entry->graphic()->frames() == 0)
-            continue;
-        const std::string path =
-            directory.toStdString() + "/" + File::LBX_FILE_NAME(file) + "_" + std::to_string(i) + ".png";
+        if (entry->type() == Content::GRAPHIC && entry->graphic()->frames() > 0)
+            graphics.push_back(i);
+    }
+    const std::string name = File::LBX_FILE_NAME(file);
+    const auto total = static_cast<int>(graphics.size());
+    QProgressDialog progress(QString::fromStdString("Unpacking " + name + "..."), "Cancel", 0, total, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoReset(false);
+
+    QString failures;
+    int written = 0;
+    // Each graphic reaches its file whole or not at all, so a cancel between two leaves no part.
+    for (int done = 0; done < total && !progress.wasCanceled(); ++done) {
+        const unsigned int index = graphics[static_cast<size_t>(done)];
+        const std::string path = directory.toStdString() + "/" + name + "_" + std::to_string(index) + ".png";
         try {
-            unpack(file, i, path);
+            unpack(file, index, path);
+            ++written;
         } catch (const std::exception& e) {
             failures += "<br>" + html(path) + ": " + html(e.what());
         }
+        progress.setValue(done + 1);
+        if (onUnpackStep)
+            onUnpackStep(progress);
     }
+    const std::string count = std::to_string(written) + " of " + std::to_string(total) + " graphics of " + name +
+                              " to '" + directory.toStdString() + "'";
+    statusBar_->setText(progress.wasCanceled() ? "Unpack cancelled: wrote " + count : "Unpacked " + count);
     if (!failures.isEmpty())
         showError("Error", "<b>Could not unpack every graphic.</b><br>" + failures);
 }
@@ -493,6 +626,49 @@ void MainWindow::onRestore()
         showError("error", "<b>error</b><br><br> Could not restore file '" + html(path) + "'.");
         return;
     }
+    onSelect();
+    statusBar_->setText("Restored '" + path + "' from '" + backup + "'");
+}
+
+void MainWindow::watchSaves(QWidget* frame)
+{
+    QList<ContentFrame*> frames = frame->findChildren<ContentFrame*>();
+    if (auto* own = qobject_cast<ContentFrame*>(frame))
+        frames << own;
+    for (ContentFrame* each : frames)
+        connect(each, &ContentFrame::saved, this, &MainWindow::onSaved);
+    for (ImageFrame* image : frame->findChildren<ImageFrame*>())
+        connect(image, &ImageFrame::saved, this,
+                [this](const QString& path) { statusBar_->setText("Saved '" + path.toStdString() + "'"); });
+}
+
+void MainWindow::onSaved(File::LBX_FILE file, const QString& what, const QByteArray& before, const QByteArray& after)
+{
+    const std::string path = files_[file]->path();
+    statusBar_->setText("Saved " + what.toStdString() + " to '" + path + "'");
+    // Without the bytes before, an undo could only damage the archive.
+    if (!before.isEmpty() && !after.isEmpty())
+        undoStack_->push(new ArchiveEdit(what, file, before, after, [this](File::LBX_FILE f, const QByteArray& bytes) {
+            rewriteArchive(f, bytes);
+        }));
+}
+
+void MainWindow::rewriteArchive(File::LBX_FILE file, const QByteArray& bytes)
+{
+    try {
+        File* old = ContentFrame::archive(files_.get(), file);
+        const std::string path = old->path();
+        Content::Write::write(path, bytes.constData(), static_cast<unsigned int>(bytes.size()));
+        auto fresh = std::make_unique<File>(path);
+        retired_.reserve(retired_.size() + 1);
+        retired_.emplace_back(old);
+        files_[file] = fresh.release();
+        statusBar_->setText("Wrote '" + path + "'");
+    } catch (const std::exception& e) {
+        showError("error", "<b>error</b><br><br>" + html(e.what()));
+        return;
+    }
+    // The pane shows the archive as it now is.
     onSelect();
 }
 

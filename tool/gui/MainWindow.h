@@ -10,12 +10,17 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QGridLayout;
 class QMenu;
+class QProgressDialog;
+class QSplitter;
 class QTreeView;
+class QUndoStack;
 
 namespace tazek::Tool::Gui {
 
@@ -58,6 +63,9 @@ public:
     QTreeView* archiveTree() const { return tree_; }
     QGridLayout* contentGrid() const { return grid_; }
     StatusBar* status() const { return statusBar_; }
+    QSplitter* splitter() const { return splitter_; }
+    // The saved changes of this session's archives, to undo and redo.
+    QUndoStack* undoStack() const { return undoStack_; }
     Lbx::File** files() const { return files_.get(); }
     // The worker of a running load, or null.
     LbxWorker* worker() const { return worker_; }
@@ -66,12 +74,25 @@ public:
     std::function<QString(const QString& caption)> askDirectory;
     // Shows a critical message box; tests replace it.
     std::function<void(const QString& title, const QString& text)> showError;
+    // Runs after each graphic an unpack wrote; tests cancel through it.
+    std::function<void(QProgressDialog& progress)> onUnpackStep;
+
+    // Loads `folder`, or says why it cannot; true when a load was started.
+    bool openFolder(const QString& folder);
 
 public slots:
     void onSelect();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     void buildMenus();
+    void buildEditMenu();
+    void fillRecentMenu();
+    void reportStartPath(const std::string& path);
     template <class Slot>
     QAction* addAction(QMenu* menu, const char* text, const char* tip, Slot slot);
     void buildViewMenu();
@@ -80,9 +101,15 @@ private:
     void view(const std::function<bool(const Lbx::Content*)>& shown, bool modifiedOnly, const std::string& label);
     void showArchive(Lbx::File::LBX_FILE file);
     void unpack(Lbx::File::LBX_FILE file, unsigned int index, const std::string& path);
+    // Lets the window hear of every save of the frame `frame` and of the frames inside it.
+    void watchSaves(QWidget* frame);
+    void onSaved(Lbx::File::LBX_FILE file, const QString& what, const QByteArray& before, const QByteArray& after);
+    // Replaces archive `file` on disk by `bytes` and takes it up again: the undo of a save.
+    void rewriteArchive(Lbx::File::LBX_FILE file, const QByteArray& bytes);
 
     QAction* allAction_ = nullptr;
     QTreeView* tree_;
+    QSplitter* splitter_;
     QGridLayout* grid_;
     StatusBar* statusBar_;
     std::string path_;
@@ -92,6 +119,10 @@ private:
     QIcon taggedIcon_;
     QIcon untouchedIcon_;
     QPointer<LbxWorker> worker_;
+    QUndoStack* undoStack_;
+    QMenu* recentMenu_ = nullptr;
+    // Archives replaced by an undo: frames not yet deleted may still point into them.
+    std::vector<std::unique_ptr<Lbx::File>> retired_;
 };
 
 } // namespace tazek::Tool::Gui

@@ -11,6 +11,9 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QPushButton>
 
 #include <algorithm>
@@ -33,6 +36,21 @@ std::string sourceText(File::LBX_FILE file, unsigned int index)
 Content::Graphic* graphicOf(Content* entry)
 {
     return entry->type() == Content::GRAPHIC ? entry->graphic() : nullptr;
+}
+
+// The colours of a palette source as a small square, 16 × 16 cells scaled up without smoothing.
+QIcon swatch(const Content* entry)
+{
+    const bool cursor = entry->type() == Content::CURSOR;
+    std::unique_ptr<uint8_t[]> palette(cursor ? entry->cursor()->paletteCopy() : entry->graphic()->paletteCopy());
+    const unsigned int first = cursor ? 0 : entry->graphic()->paletteOffset();
+    const unsigned int count = cursor ? COLOURS : entry->graphic()->paletteSize();
+    QImage image(16, 16, QImage::Format_RGB32);
+    for (unsigned int cell = 0; cell < COLOURS; ++cell) {
+        const unsigned int k = std::min(COLOURS - 1, first + cell * count / COLOURS);
+        image.setPixel(int(cell % 16), int(cell / 16), qRgb(palette[k * 4], palette[k * 4 + 1], palette[k * 4 + 2]));
+    }
+    return QIcon(QPixmap::fromImage(image.scaled(32, 32)));
 }
 
 void select(QComboBox* choice, QCheckBox* check, const std::string& text)
@@ -133,9 +151,9 @@ void PaletteFrame::fillChoices()
             const Content* entry = files_[f]->at(i);
             const QString text = QString::fromStdString(sourceText(File::LBX_FILE(f), i));
             if (Palettes::isSource(entry, Content::CURSOR))
-                cursorChoice_->addItem(text);
+                cursorChoice_->addItem(swatch(entry), text);
             else if (Palettes::isSource(entry, Content::GRAPHIC))
-                graphicChoice_->addItem(text);
+                graphicChoice_->addItem(swatch(entry), text);
         }
     }
 }
@@ -260,7 +278,7 @@ void PaletteFrame::edit(unsigned int k, const QColor& colour)
     replaced_.reserve(replaced_.size() + 1);
     lbx->replace(index, fresh.release());
     replaced_.emplace_back(old);
-    save(file);
+    save(file, QString::fromStdString("colour " + std::to_string(k) + " of " + sourceText(file, index)));
     updatePalette();
 }
 

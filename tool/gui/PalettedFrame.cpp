@@ -24,6 +24,7 @@ PalettedFrame::PalettedFrame(File** files, File::LBX_FILE file, unsigned int ind
     image_ = new ImageFrame;
     image_->setParent(this);
     image_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    image_->proposedName = QString::fromStdString(name_ + "_" + std::to_string(index));
     connect(chooser_, &PaletteFrame::paletteChanged, this, &PalettedFrame::onPalette);
 }
 
