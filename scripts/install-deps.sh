@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, running and testing need, and any package named
 # as an argument, when any is missing.
 set -euo pipefail
-packages=(build-essential cmake pkg-config qtbase5-dev libgtest-dev libgmock-dev libbenchmark-dev
+packages=(build-essential cmake pkg-config qtbase5-dev libgtest-dev libgmock-dev libbenchmark-dev libgif-dev
           clang libclang-rt-14-dev clang-format clang-tidy "$@")
 missing=()
 for p in "${packages[@]}"; do

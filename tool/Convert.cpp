@@ -10,7 +10,9 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QVector>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -157,17 +159,13 @@ uint8_t* imageRead(std::string path, uint32_t* width, uint32_t* height)
     return frame;
 }
 
-void imageWrite(std::string path, uint8_t* frame, uint32_t width, uint32_t height)
+namespace {
+
+// Encodes `image` in memory first: the image library then never meets a failing file (its PNG
+// writer leaks on one), and the bytes reach `path` through the one safe writer, whole or not at all.
+void encodedWrite(const std::string& path, const QImage& image, const QByteArray& format)
 {
-    const QString file = QString::fromStdString(path);
-    const QByteArray format = QFileInfo(file).suffix().toLower().toLatin1();
     const std::runtime_error failure("could not write to '" + path + "'");
-    if (width > INT_MAX / 4 || height > INT_MAX || !QImageWriter::supportedImageFormats().contains(format))
-        throw failure;
-    const QImage image(static_cast<const uchar*>(frame), static_cast<int>(width), static_cast<int>(height),
-                       static_cast<int>(width * 4), QImage::Format_RGBA8888);
-    // Encoded in memory first: the image library then never meets a failing file (its PNG writer
-    // leaks on one), and the bytes reach `path` through the one safe writer, whole or not at all.
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -179,6 +177,34 @@ void imageWrite(std::string path, uint8_t* frame, uint32_t width, uint32_t heigh
     } catch (const std::runtime_error&) {
         throw failure;
     }
+}
+
+} // namespace
+
+void imageWrite(std::string path, uint8_t* frame, uint32_t width, uint32_t height)
+{
+    const QString file = QString::fromStdString(path);
+    const QByteArray format = QFileInfo(file).suffix().toLower().toLatin1();
+    if (width > INT_MAX / 4 || height > INT_MAX || !QImageWriter::supportedImageFormats().contains(format))
+        throw std::runtime_error("could not write to '" + path + "'");
+    const QImage image(static_cast<const uchar*>(frame), static_cast<int>(width), static_cast<int>(height),
+                       static_cast<int>(width * 4), QImage::Format_RGBA8888);
+    encodedWrite(path, image, format);
+}
+
+void indexedWrite(std::string path, const uint8_t* indices, uint32_t width, uint32_t height, const uint8_t* palette,
+                  int transparent)
+{
+    if (width > INT_MAX || height > INT_MAX)
+        throw std::runtime_error("could not write to '" + path + "'");
+    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_Indexed8);
+    QVector<QRgb> colours(256);
+    for (int k = 0; k < 256; ++k)
+        colours[k] = qRgba(palette[k * 4], palette[k * 4 + 1], palette[k * 4 + 2], k == transparent ? 0 : 255);
+    image.setColorTable(colours);
+    for (uint32_t y = 0; y < height; ++y)
+        std::copy(indices + size_t{y} * width, indices + size_t{y + 1} * width, image.scanLine(static_cast<int>(y)));
+    encodedWrite(path, image, "png");
 }
 
 uint8_t* paletteRead(std::string path)

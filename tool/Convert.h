@@ -17,6 +17,10 @@ uint8_t* px2sprite(uint8_t** frames, uint32_t width, uint32_t height, uint32_t c
 uint8_t* imageRead(std::string path, uint32_t* width, uint32_t* height);
 void imageWrite(std::string path, uint8_t* frame, uint32_t width, uint32_t height);
 uint8_t* paletteRead(std::string path);
+// Writes width × height palette indices as a PNG with `palette` as its colour table; index
+// `transparent` is marked transparent unless it is negative.
+void indexedWrite(std::string path, const uint8_t* indices, uint32_t width, uint32_t height, const uint8_t* palette,
+                  int transparent);
 void paletteWrite(std::string path, uint8_t* palette);
 uint8_t** spriteRead(std::string path, uint32_t width, uint32_t height, uint32_t count);
 uint8_t** spriteRead(std::vector<std::string>& paths, uint32_t* width, uint32_t* height);

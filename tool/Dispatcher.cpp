@@ -47,6 +47,11 @@ const Command COMMANDS[] = {
      "Print graphics using specified palette.\nTake all magic functions with a grain of salt...", "FONTS.LBX 1"},
     {"--type", "-t", type, "<path> [index]", "Print type of a content file.", "mm0.bin\nMAINMENU.LBX 0"},
     {"--version", "-v", version, "", "Print version.", ""},
+    {"--extract-animation", "-xa", extractAnimation, "<graphic> [palette] <outpath>",
+     "Extract an animated graphic to an animated gif, ten frames a second.\nIndices and transparency are kept; a "
+     "looping "
+     "animation repeats from its first frame.",
+     "MAINMENU.LBX 0 -o mainmenu0.gif\nships.lbx 3 fonts.m2p -o ship.gif"},
 };
 
 // The lines of `text` as a line reader sees them: a final line feed adds no empty line.
