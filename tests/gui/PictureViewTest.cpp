@@ -66,7 +66,7 @@ TEST_F(Pictures, zoomsInWholeStepsWithSharpPixelsWithinItsLimits)
     EXPECT_EQ(view.zoom(), 3);
     EXPECT_EQ(view.label()->size(), QSize(6, 3));
     EXPECT_EQ(shown(view, 2, 2), QColor(255, 0, 0)); // the edge of the red square, not a blend
-    EXPECT_EQ(shown(view, 3, 0), QColor(255, 0, 0, 0));
+    EXPECT_EQ(shown(view, 3, 0).alpha(), 0);
     view.setZoom(100);
     EXPECT_EQ(view.zoom(), PictureView::MAX_ZOOM);
     view.setZoom(-3);
@@ -104,20 +104,21 @@ TEST_F(Pictures, transparentPixelsShowTheChosenBackgroundWhichIsRemembered)
 {
     PictureView view;
     view.setImage(redAndClear());
-    view.setZoom(8);
+    view.setZoom(16);
     EXPECT_EQ(view.background(), PictureView::WHITE);
     EXPECT_EQ(view.label()->styleSheet(), "background-color: #FFFFFF;");
 
     view.setBackground(PictureView::CHECKERBOARD);
     // Squares of 8 screen pixels alternate from the top left corner.
-    EXPECT_EQ(shown(view, 8, 0), QColor(0x99, 0x99, 0x99));
-    EXPECT_EQ(shown(view, 8, 7), QColor(0x99, 0x99, 0x99));
-    EXPECT_EQ(shown(view, 15, 7), QColor(0x99, 0x99, 0x99));
+    EXPECT_EQ(shown(view, 16, 0), QColor(0x99, 0x99, 0x99));
+    EXPECT_EQ(shown(view, 23, 7), QColor(0x99, 0x99, 0x99));
+    EXPECT_EQ(shown(view, 24, 0), QColor(0xCC, 0xCC, 0xCC));
+    EXPECT_EQ(shown(view, 16, 8), QColor(0xCC, 0xCC, 0xCC));
     EXPECT_EQ(shown(view, 0, 0), QColor(255, 0, 0));
     EXPECT_EQ(PictureView().background(), PictureView::CHECKERBOARD);
 
     view.setBackground(PictureView::COLOUR, QColor(0, 128, 0));
-    EXPECT_EQ(shown(view, 12, 4), QColor(0, 128, 0));
+    EXPECT_EQ(shown(view, 20, 4), QColor(0, 128, 0));
     const PictureView next;
     EXPECT_EQ(next.background(), PictureView::COLOUR);
     EXPECT_EQ(next.backgroundColour(), QColor(0, 128, 0));

@@ -115,7 +115,7 @@ TEST(IndexedPicture, RefusesTransparencyWhenAllColoursAreDrawn)
     spec.flags = Graphic::CLEAR;
     spec.frames = {Frame(0).run(0, all).end(), Frame(0).end()};
     const auto entry = content(spec);
-    EXPECT_EQ(messageOf([&] { IndexedPicture::ofGraphic(*entry, nullptr); }),
+    EXPECT_EQ(messageOf([&] { IndexedPicture::ofGraphic(*entry, distinctPalette().data()); }),
               "every one of the 256 colours is drawn, none is left to mark transparent pixels");
 }
 
@@ -243,15 +243,17 @@ TEST(ExtractAnimation, WritesAGifOfTheGraphicAndRefusesOtherEntries)
 {
     TempDir dir;
     const std::string graphic = dir.file("walk.bin");
-    writeFile(graphic, graphicBytes(animation(Graphic::LOOP, 2)));
-    const std::string gpl = dir.file("pal.gpl");
-    writeFile(gpl, text(gimpText({{8, 16, 24}, {200, 100, 0}})));
-    const tazek::Test::Run done = tool({"-xa", graphic, gpl, "-o", dir.file("walk.gif")});
+    // Its own palette part: colour k is red 4k.
+    GraphicSpec spec = animation(Graphic::LOOP | Graphic::PALETTE, 2);
+    for (uint8_t k = 0; k < 10; ++k)
+        spec.palette.push_back({0, k, 0, 0});
+    writeFile(graphic, graphicBytes(spec));
+    const tazek::Test::Run done = tool({"-xa", graphic, "-o", dir.file("walk.gif")});
     ASSERT_EQ(done.status, 0) << done.err;
     const Bytes written = readFile(dir.file("walk.gif"));
     const DecodedGif gif(std::vector<uint8_t>(written.begin(), written.end()));
     EXPECT_EQ(gif->ImageCount, 4);
-    EXPECT_EQ(gif->SColorMap->Colors[1].Red, 200);
+    EXPECT_EQ(gif->SColorMap->Colors[5].Red, 20);
     EXPECT_TRUE(gif.loopsForever());
 
     writeFile(dir.file("notes.bin"), text("notes"));

@@ -97,6 +97,17 @@ const std::string HELP = "tazek-tool\tversion 20180527-dev\n"
                          "\t\tPrint version.\r\n"
                          "\r\n";
 
+// The rows of the commands added after the documented ones.
+const std::string ADDED_HELP =
+    "\r\n\t--extract-animation | -xa\r\n\r\n"
+    "\t\tSyntax: tazek-tool -xa <graphic> [palette] <outpath>\r\n\r\n"
+    "\t\tExtract an animated graphic to an animated gif, ten frames a second.\r\n"
+    "\t\tIndices and transparency are kept; a looping animation repeats from its first frame.\r\n"
+    "\n\t\tExamples:\r\n\r\n"
+    "\t\t\ttazek-tool -xa MAINMENU.LBX 0 -o mainmenu0.gif\r\n"
+    "\t\t\ttazek-tool -xa ships.lbx 3 fonts.m2p -o ship.gif\r\n"
+    "\r\n";
+
 TEST(Dispatcher, helpPrintsEveryDocumentedCommandAndIgnoresWhatFollows)
 {
     ASSERT_EQ(HELP.size(), 2427u);
@@ -104,7 +115,7 @@ TEST(Dispatcher, helpPrintsEveryDocumentedCommandAndIgnoresWhatFollows)
          std::vector<std::vector<std::string>>{{"-h"}, {"--help"}, {"-h", "-l"}, {"--help", "no", "such", "file"}}) {
         const auto r = tool(args);
         EXPECT_EQ(r.status, 0) << args.size();
-        EXPECT_EQ(r.out, HELP + "\n");
+        EXPECT_EQ(r.out, HELP + ADDED_HELP + "\n");
         EXPECT_EQ(r.err, "");
     }
 }
