@@ -11,6 +11,7 @@ std::string type();
 std::string version();
 std::string magicGraphic();
 
+std::string extractAnimation();
 std::string extractBinary();
 std::string extractCursor();
 std::string extractFont();

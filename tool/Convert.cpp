@@ -12,7 +12,9 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QVector>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -251,6 +253,26 @@ void imageSize(std::string path, uint32_t* width, uint32_t* height)
     *height = static_cast<uint32_t>(size.height());
 }
 
+namespace {
+
+// Encodes `image` in memory first: the image library then never meets a failing file (its PNG
+// writer leaks on one), and the bytes reach `path` through the one safe writer, whole or not at all.
+void encodedWrite(const std::string& path, const QImage& image, const QByteArray& format)
+{
+    const auto failure = [&](const std::string& cause) {
+        return std::runtime_error("could not write to '" + path + "' (" + cause + ")");
+    };
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(image))
+        throw failure(writer.errorString().toStdString());
+    writeFile(path, bytes.data(), static_cast<size_t>(bytes.size()));
+}
+
+} // namespace
+
 void imageWrite(std::string path, uint8_t* frame, uint32_t width, uint32_t height)
 {
     const QString file = QString::fromStdString(path);
@@ -266,15 +288,22 @@ void imageWrite(std::string path, uint8_t* frame, uint32_t width, uint32_t heigh
         throw failure(sizeText(width, height) + " pixels are too many for an image");
     const QImage image(static_cast<const uchar*>(frame), static_cast<int>(width), static_cast<int>(height),
                        static_cast<int>(width * 4), QImage::Format_RGBA8888);
-    // Encoded in memory first: the image library then never meets a failing file (its PNG writer
-    // leaks on one), and the bytes reach `path` through the one safe writer, whole or not at all.
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    if (!writer.write(image))
-        throw failure(writer.errorString().toStdString());
-    writeFile(path, bytes.data(), static_cast<size_t>(bytes.size()));
+    encodedWrite(path, image, format);
+}
+
+void indexedWrite(std::string path, const uint8_t* indices, uint32_t width, uint32_t height, const uint8_t* palette,
+                  int transparent)
+{
+    if (width > INT_MAX || height > INT_MAX)
+        throw std::runtime_error("could not write to '" + path + "'");
+    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_Indexed8);
+    QVector<QRgb> colours(256);
+    for (int k = 0; k < 256; ++k)
+        colours[k] = qRgba(palette[k * 4], palette[k * 4 + 1], palette[k * 4 + 2], k == transparent ? 0 : 255);
+    image.setColorTable(colours);
+    for (uint32_t y = 0; y < height; ++y)
+        std::copy(indices + size_t{y} * width, indices + size_t{y + 1} * width, image.scanLine(static_cast<int>(y)));
+    encodedWrite(path, image, "png");
 }
 
 uint8_t* paletteRead(std::string path)

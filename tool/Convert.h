@@ -21,6 +21,10 @@ void imageWrite(std::string path, uint8_t* frame, uint32_t width, uint32_t heigh
 uint8_t* paletteRead(std::string path);
 // The file is a regular one whose first line is the GIMP palette header.
 bool isGimpPalette(std::string path);
+// Writes width × height palette indices as a PNG with `palette` as its colour table; index
+// `transparent` is marked transparent unless it is negative.
+void indexedWrite(std::string path, const uint8_t* indices, uint32_t width, uint32_t height, const uint8_t* palette,
+                  int transparent);
 void paletteWrite(std::string path, uint8_t* palette);
 uint8_t** spriteRead(std::string path, uint32_t width, uint32_t height, uint32_t count);
 uint8_t** spriteRead(std::vector<std::string>& paths, uint32_t* width, uint32_t* height);

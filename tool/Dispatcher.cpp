@@ -86,6 +86,11 @@ const Command COMMANDS[] = {
     {"--replace-sound", "-rs", replaceSound, "<path/to/some.lbx> <index> <file.wav> [outpath]",
      "Replace a sound by a wav file of 8-bit PCM samples, mono or stereo, at 11025, 22050 or 44100 Hz.",
      "SOUND.LBX 3 click.wav"},
+    {"--extract-animation", "-xa", extractAnimation, "<graphic> [palette] <outpath>",
+     "Extract an animated graphic to an animated gif, ten frames a second.\nIndices and transparency are kept; a "
+     "looping "
+     "animation repeats from its first frame.",
+     "MAINMENU.LBX 0 -o mainmenu0.gif\nships.lbx 3 fonts.m2p -o ship.gif"},
 };
 
 // The lines of `text` as a line reader sees them: a final line feed adds no empty line.

@@ -2,10 +2,13 @@
 #include "lbx/Cursor.h"
 #include "lbx/Font.h"
 #include "lbx/Graphic.h"
+#include "tool/AnimationLoop.h"
 #include "tool/Args.h"
 #include "tool/Commands.h"
 #include "tool/Convert.h"
 #include "tool/FontCommands.h"
+#include "tool/GifWrite.h"
+#include "tool/IndexedPicture.h"
 #include "tool/PaletteArgs.h"
 
 #include <memory>
@@ -19,8 +22,20 @@ using Palette = std::unique_ptr<uint8_t[]>;
 
 constexpr uint32_t CURSOR_SIZE = Content::Cursor::SIDE;
 constexpr uint32_t CURSOR_IMAGES = Content::Cursor::IMAGES;
+// The header stores no speed; ten frames a second suits the game's animations.
+constexpr unsigned int ANIMATION_FRAME_MS = 100;
 
 } // namespace
+
+std::string extractAnimation()
+{
+    std::unique_ptr<Content> content(parseContent());
+    const AnimationLoop loop = AnimationLoop::of(*content);
+    Palette palette(parsePalette(true));
+    const IndexedPicture picture = IndexedPicture::ofGraphic(*content, palette.get());
+    GifWrite::write(parseOutpath(), picture, loop, ANIMATION_FRAME_MS);
+    return "";
+}
 
 std::string extractBinary()
 {

@@ -97,6 +97,17 @@ const std::string HELP = "tazek-tool\tversion 20180527-dev\n"
                          "\t\tPrint version.\r\n"
                          "\r\n";
 
+// The rows of the commands added after the documented ones.
+const std::string ADDED_HELP =
+    "\r\n\t--extract-animation | -xa\r\n\r\n"
+    "\t\tSyntax: tazek-tool -xa <graphic> [palette] <outpath>\r\n\r\n"
+    "\t\tExtract an animated graphic to an animated gif, ten frames a second.\r\n"
+    "\t\tIndices and transparency are kept; a looping animation repeats from its first frame.\r\n"
+    "\n\t\tExamples:\r\n\r\n"
+    "\t\t\ttazek-tool -xa MAINMENU.LBX 0 -o mainmenu0.gif\r\n"
+    "\t\t\ttazek-tool -xa ships.lbx 3 fonts.m2p -o ship.gif\r\n"
+    "\r\n";
+
 TEST(Dispatcher, helpPrintsEveryDocumentedCommandAndIgnoresWhatFollows)
 {
     ASSERT_EQ(HELP.size(), 2427u);
@@ -120,7 +131,8 @@ TEST(Dispatcher, HelpListsTheAddedCommandsAfterTheFirstFourteen)
     for (const char* block :
          {"\r\n\t--extract-sheets | -xs\r\n", "\r\n\t--create-font | -cf\r\n", "\r\n\t--render-text | -rt\r\n",
           "\r\n\t--extract-text | -xt\r\n", "\r\n\t--import-text | -it\r\n", "\r\n\t--extract-records | -xr\r\n",
-          "\r\n\t--import-records | -ir\r\n", "\r\n\t--extract-sound | -xw\r\n", "\r\n\t--replace-sound | -rs\r\n"}) {
+          "\r\n\t--import-records | -ir\r\n", "\r\n\t--extract-sound | -xw\r\n", "\r\n\t--replace-sound | -rs\r\n",
+          "\r\n\t--extract-animation | -xa\r\n"}) {
         const size_t at = added.find(block);
         EXPECT_NE(at, std::string::npos) << block;
         EXPECT_GE(at, last) << block;

@@ -1,6 +1,7 @@
 #include "tool/gui/CursorFrame.h"
 
 #include "lbx/Cursor.h"
+#include "tool/IndexedPicture.h"
 #include "tool/gui/ImageFrame.h"
 #include "tool/gui/PaletteFrame.h"
 
@@ -24,6 +25,7 @@ void CursorFrame::render(uint8_t* palette)
 {
     Content::Cursor* cursor = content_->cursor();
     cursor->setPalette(palette);
+    imageFrame()->setIndexedSource([this, palette] { return IndexedPicture::ofCursor(*content_, palette); });
     imageFrame()->update(cursor->pixarray(), Content::Cursor::SIDE, Content::Cursor::SIDE, Content::Cursor::IMAGES);
 }
 

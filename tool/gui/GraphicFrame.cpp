@@ -1,6 +1,8 @@
 #include "tool/gui/GraphicFrame.h"
 
 #include "lbx/Graphic.h"
+#include "tool/AnimationLoop.h"
+#include "tool/IndexedPicture.h"
 #include "tool/gui/ImageFrame.h"
 #include "tool/gui/PaletteFrame.h"
 
@@ -67,6 +69,8 @@ void GraphicFrame::render(uint8_t* palette)
 {
     Content::Graphic* graphic = content_->graphic();
     graphic->setPalette(palette);
+    imageFrame()->setLoop(AnimationLoop::of(*content_));
+    imageFrame()->setIndexedSource([this, palette] { return IndexedPicture::ofGraphic(*content_, palette); });
     imageFrame()->update(graphic->pixarray(), graphic->width(), graphic->height(), graphic->frames());
 }
 

@@ -1,17 +1,26 @@
 #include "tool/gui/ImageFrame.h"
 
 #include "tool/Convert.h"
+#include "tool/GifWrite.h"
+#include "tool/gui/PictureView.h"
 #include "tool/gui/SaveName.h"
 
+#include <QAction>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QSlider>
+#include <QSpinBox>
 #include <QTabBar>
+#include <QToolBar>
 
 #include <memory>
 #include <stdexcept>
@@ -21,26 +30,39 @@ namespace tazek::Tool::Gui {
 namespace {
 
 const char* const FILTER = "Image Files (*.png *.jpg)";
+QAction* shortcutAction(QWidget* owner, const QString& text, const QList<QKeySequence>& keys)
+{
+    auto* action = new QAction(text, owner);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    owner->addAction(action);
+    return action;
+}
 
 } // namespace
 
 ImageFrame::ImageFrame()
     : askSaveName([this] { return SaveName::ask(this, "Save image", proposedName, FILTER); }),
+      askSaveFile([this](const QString& caption, const QString& filter) {
+          return QFileDialog::getSaveFileName(this, caption, QString(), filter);
+      }),
+      askColour([this](const QColor& current) { return QColorDialog::getColor(current, this, "Background colour"); }),
       showError([this](const QString& title, const QString& text) {
           QMessageBox::critical(this, title, text, QMessageBox::Ok);
       }),
-      saveSprite_(new QPushButton("Save sprite")), picture_(new QLabel), tabBar_(new QTabBar)
+      saveSprite_(new QPushButton("Save sprite")), view_(new PictureView), tabBar_(new QTabBar),
+      slider_(new QSlider(Qt::Horizontal))
 {
     auto* layout = new QGridLayout(this);
     layout->setSpacing(0);
     layout->addWidget(tabBar_, 0, 0);
+    layout->addWidget(slider_, 0, 1);
     connect(tabBar_, &QTabBar::currentChanged, this, &ImageFrame::onFrameSelect);
+    connect(slider_, &QSlider::valueChanged, tabBar_, &QTabBar::setCurrentIndex);
+    slider_->setVisible(false);
+    slider_->setMinimumWidth(120);
 
-    picture_->setStyleSheet("background-color: #FFFFFF;");
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(picture_);
-    scroll->setAlignment(Qt::AlignCenter);
-    layout->addWidget(scroll, 1, 0);
+    layout->addWidget(view_, 1, 0, 1, 2);
 
     auto* buttons = new QWidget;
     auto* row = new QHBoxLayout(buttons);
@@ -49,9 +71,87 @@ ImageFrame::ImageFrame()
     connect(saveSprite_, &QPushButton::clicked, this, &ImageFrame::onSaveSprite);
     row->addWidget(saveImage, 0);
     row->addWidget(saveSprite_, 0);
-    layout->addWidget(buttons, 2, 0);
+    saveIndexed_ = new QPushButton("Save indexed PNG");
+    auto* indexedMenu = new QMenu(saveIndexed_);
+    connect(indexedMenu->addAction("Shown frame..."), &QAction::triggered, this, [this] { onSaveIndexed(false); });
+    connect(indexedMenu->addAction("All frames as one sheet..."), &QAction::triggered, this,
+            [this] { onSaveIndexed(true); });
+    saveIndexed_->setMenu(indexedMenu);
+    saveAnimation_ = new QPushButton("Save animated GIF");
+    connect(saveAnimation_, &QPushButton::clicked, this, &ImageFrame::onSaveAnimation);
+    row->addWidget(saveIndexed_, 0);
+    row->addWidget(saveAnimation_, 0);
+    saveIndexed_->setVisible(false);
+    saveAnimation_->setVisible(false);
+    layout->addWidget(buttons, 2, 0, 1, 2);
+    layout->addWidget(buildTools(), 3, 0, 1, 2);
 
+    connect(&timer_, &QTimer::timeout, this, &ImageFrame::advance);
     tabBar_->addTab(QString());
+}
+
+QWidget* ImageFrame::buildTools()
+{
+    auto* tools = new QToolBar;
+    connect(tools->addAction("Zoom in"), &QAction::triggered, view_, &PictureView::zoomIn);
+    connect(tools->addAction("Zoom out"), &QAction::triggered, view_, &PictureView::zoomOut);
+    connect(tools->addAction("1:1"), &QAction::triggered, view_, [this] { view_->setZoom(1); });
+    connect(tools->addAction("Fit"), &QAction::triggered, view_, &PictureView::fit);
+    connect(shortcutAction(this, "Zoom in", {QKeySequence::ZoomIn, QKeySequence("Ctrl+=")}), &QAction::triggered, view_,
+            &PictureView::zoomIn);
+    connect(shortcutAction(this, "Zoom out", {QKeySequence::ZoomOut}), &QAction::triggered, view_,
+            &PictureView::zoomOut);
+    connect(shortcutAction(this, "Actual size", {QKeySequence("Ctrl+0")}), &QAction::triggered, view_,
+            [this] { view_->setZoom(1); });
+    auto* zoomLabel = new QLabel("100%");
+    connect(view_, &PictureView::zoomChanged, zoomLabel,
+            [zoomLabel](int zoom) { zoomLabel->setText(QString::number(zoom * 100) + "%"); });
+    tools->addWidget(zoomLabel);
+    tools->addSeparator();
+    tools->addWidget(new QLabel("Background: "));
+    background_ = new QComboBox;
+    background_->addItems({"White", "Checkerboard", "Colour..."});
+    background_->setCurrentIndex(view_->background());
+    connect(background_, QOverload<int>::of(&QComboBox::activated), this, &ImageFrame::onBackground);
+    tools->addWidget(background_);
+    tools->addSeparator();
+    playback_ = buildPlayback();
+    tools->addWidget(playback_);
+    return tools;
+}
+
+QWidget* ImageFrame::buildPlayback()
+{
+    auto* playback = new QToolBar;
+    connect(playback->addAction("Previous"), &QAction::triggered, this, [this] { step(-1); });
+    play_ = playback->addAction("Play");
+    connect(play_, &QAction::triggered, this, [this] { playing() ? pause() : play(); });
+    connect(playback->addAction("Next"), &QAction::triggered, this, [this] { step(1); });
+    frameTime_ = new QSpinBox;
+    frameTime_->setRange(20, 2000);
+    frameTime_->setSingleStep(10);
+    frameTime_->setValue(DEFAULT_FRAME_MS);
+    frameTime_->setSuffix(" ms");
+    frameTime_->setToolTip("Time each frame is shown");
+    connect(frameTime_, QOverload<int>::of(&QSpinBox::valueChanged), &timer_,
+            [this](int ms) { timer_.setInterval(ms); });
+    timer_.setInterval(DEFAULT_FRAME_MS);
+    playback->addWidget(new QLabel(" Frame time: "));
+    playback->addWidget(frameTime_);
+    playback->setVisible(false);
+    return playback;
+}
+
+void ImageFrame::setIndexedSource(std::function<IndexedPicture()> source)
+{
+    indexed_ = std::move(source);
+    saveIndexed_->setVisible(bool(indexed_));
+    saveAnimation_->setVisible(indexed_ && count_ > 1);
+}
+
+QLabel* ImageFrame::picture() const
+{
+    return view_->label();
 }
 
 void ImageFrame::update(uint8_t** frames, unsigned int width, unsigned int height, unsigned int count)
@@ -66,9 +166,13 @@ void ImageFrame::update(uint8_t** frames, unsigned int width, unsigned int heigh
     count_ = count;
     tabBar_->setVisible(count > 1);
     saveSprite_->setVisible(count > 1);
+    saveAnimation_->setVisible(indexed_ && count > 1);
+    playback_->setVisible(count > 1);
+    slider_->setVisible(count > 1);
+    slider_->setRange(0, count > 0 ? static_cast<int>(count) - 1 : 0);
     for (unsigned int i = 0; i < count; ++i)
         tabBar_->addTab(QString::number(i + 1));
-    picture_->setFixedSize(static_cast<int>(width), static_cast<int>(height));
+    picture()->setFixedSize(static_cast<int>(width) * view_->zoom(), static_cast<int>(height) * view_->zoom());
 }
 
 void ImageFrame::onFrameSelect()
@@ -76,8 +180,70 @@ void ImageFrame::onFrameSelect()
     const int current = tabBar_->currentIndex();
     if (!frames_ || current < 0 || unsigned(current) >= count_)
         return;
-    const QImage image(frames_[current], static_cast<int>(width_), static_cast<int>(height_), QImage::Format_RGBA8888);
-    picture_->setPixmap(QPixmap::fromImage(image));
+    const QSignalBlocker quiet(slider_);
+    slider_->setValue(current);
+    view_->setImage(
+        QImage(frames_[current], static_cast<int>(width_), static_cast<int>(height_), QImage::Format_RGBA8888));
+}
+
+void ImageFrame::onBackground(int choice)
+{
+    if (choice != PictureView::COLOUR) {
+        view_->setBackground(static_cast<PictureView::Background>(choice));
+        return;
+    }
+    const QColor colour = askColour(view_->backgroundColour());
+    if (colour.isValid())
+        view_->setBackground(PictureView::COLOUR, colour);
+    background_->setCurrentIndex(view_->background());
+}
+
+AnimationLoop ImageFrame::loop() const
+{
+    return loop_ && loop_->frames() == count_ ? *loop_ : AnimationLoop(count_, true, 0);
+}
+
+void ImageFrame::play()
+{
+    if (count_ < 2)
+        return;
+    // Playing from the frame where playback rests starts the animation over.
+    if (loop().holds(static_cast<unsigned int>(tabBar_->currentIndex())))
+        showFrame(0);
+    timer_.start();
+    play_->setText("Pause");
+}
+
+void ImageFrame::pause()
+{
+    timer_.stop();
+    play_->setText("Play");
+}
+
+void ImageFrame::step(int frames)
+{
+    if (count_ == 0)
+        return;
+    const int count = static_cast<int>(count_);
+    showFrame(((tabBar_->currentIndex() + frames) % count + count) % count);
+}
+
+void ImageFrame::advance()
+{
+    const auto current = static_cast<unsigned int>(std::max(tabBar_->currentIndex(), 0));
+    const AnimationLoop rule = loop();
+    if (rule.holds(current)) {
+        pause();
+        return;
+    }
+    showFrame(static_cast<int>(rule.next(current)));
+    if (rule.holds(rule.next(current)))
+        pause();
+}
+
+void ImageFrame::showFrame(int frame)
+{
+    tabBar_->setCurrentIndex(frame);
 }
 
 void ImageFrame::onSaveImage()
@@ -106,6 +272,44 @@ void ImageFrame::save(uint8_t* pixels, unsigned int width, unsigned int height)
     try {
         Convert::imageWrite(name.toStdString(), pixels, width, height);
         emit saved(name);
+    } catch (const std::exception& e) {
+        showError("Error", "<b>Could not save image.</b><br><br>" + QString::fromStdString(e.what()).toHtmlEscaped());
+    }
+}
+
+void ImageFrame::onSaveIndexed(bool sheet)
+{
+    const int current = tabBar_->currentIndex();
+    if (!indexed_ || current < 0 || unsigned(current) >= count_)
+        return;
+    saveWith("Save indexed PNG", "Indexed PNG (*.png)", "png", [this, sheet, current](const std::string& path) {
+        const IndexedPicture all = indexed_();
+        const IndexedPicture picture = sheet ? all.sheet() : all.single(static_cast<unsigned int>(current));
+        Convert::indexedWrite(path, picture.frame(0), picture.width(), picture.height(), picture.palette(),
+                              picture.transparent());
+    });
+}
+
+void ImageFrame::onSaveAnimation()
+{
+    if (!indexed_ || count_ == 0)
+        return;
+    const AnimationLoop rule = loop();
+    const auto ms = static_cast<unsigned int>(frameTime_->value());
+    saveWith("Save animated GIF", "Animated GIF (*.gif)", "gif",
+             [this, rule, ms](const std::string& path) { GifWrite::write(path, indexed_(), rule, ms); });
+}
+
+void ImageFrame::saveWith(const QString& caption, const QString& filter, const QString& suffix,
+                          const std::function<void(const std::string&)>& write)
+{
+    QString name = askSaveFile(caption, filter);
+    if (name.isEmpty())
+        return;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += "." + suffix;
+    try {
+        write(name.toStdString());
     } catch (const std::exception& e) {
         showError("Error", "<b>Could not save image.</b><br><br>" + QString::fromStdString(e.what()).toHtmlEscaped());
     }

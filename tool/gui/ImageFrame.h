@@ -1,23 +1,37 @@
 #pragma once
 
+#include "tool/AnimationLoop.h"
+#include "tool/IndexedPicture.h"
+
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
+class QAction;
+class QComboBox;
 class QLabel;
 class QPushButton;
+class QSlider;
+class QSpinBox;
 class QTabBar;
 
 namespace tazek::Tool::Gui {
 
-// Shows one frame of a multi-frame picture at its natural size on white, with a tab per frame,
-// and saves the shown frame or all frames as one sprite sheet.
+class PictureView;
+
+// Shows one frame of a multi-frame picture on white, with a tab per frame, and saves the shown
+// frame or all frames as one sprite sheet. It zooms, plays the frames as an animation and, given
+// the picture's indices, saves them as an indexed PNG or an animated GIF.
 class ImageFrame : public QWidget
 {
     Q_OBJECT
 
 public:
+    static constexpr int DEFAULT_FRAME_MS = 100;
+
     ImageFrame();
 
     // Shows `count` frames of width × height RGBA pixels, borrowed until the next update.
@@ -27,28 +41,69 @@ public:
     void onSaveSprite();
     void save(uint8_t* pixels, unsigned int width, unsigned int height);
 
+    // How playback goes on after the last frame; without one, it starts again at the first.
+    void setLoop(const AnimationLoop& loop) { loop_ = loop; }
+    void play();
+    void pause();
+    bool playing() const { return timer_.isActive(); }
+    // Steps through all frames in turn, whatever the loop.
+    void step(int frames);
+    // Shows the next frame as playback does, and stops where playback holds.
+    void advance();
+    void onSaveIndexed(bool sheet);
+    void onSaveAnimation();
+
     QTabBar* tabBar() const { return tabBar_; }
-    QLabel* picture() const { return picture_; }
+    QLabel* picture() const;
+    PictureView* view() const { return view_; }
+    QSlider* frameSlider() const { return slider_; }
+    QSpinBox* frameTime() const { return frameTime_; }
     QPushButton* saveSpriteButton() const { return saveSprite_; }
+    QPushButton* saveIndexedButton() const { return saveIndexed_; }
+    QPushButton* saveAnimationButton() const { return saveAnimation_; }
 
     // The name the save dialog proposes.
     QString proposedName;
     // Asks for the file to save to; an empty name means cancelled. Tests replace it.
     std::function<QString()> askSaveName;
+    // Asks for a file to save to with a caption and a filter; tests replace it.
+    std::function<QString(const QString& caption, const QString& filter)> askSaveFile;
+    // Asks for the background colour; an invalid colour means cancelled. Tests replace it.
+    std::function<QColor(const QColor& current)> askColour;
     // Shows a critical message box; tests replace it.
     std::function<void(const QString& title, const QString& text)> showError;
+    // The shown picture as palette indices; without it the indexed saves are hidden.
+    void setIndexedSource(std::function<IndexedPicture()> source);
 
 signals:
     void saved(const QString& _path);
 
 private:
+    QWidget* buildTools();
+    QWidget* buildPlayback();
+    void onBackground(int choice);
+    void showFrame(int frame);
+    AnimationLoop loop() const;
+    void saveWith(const QString& caption, const QString& filter, const QString& suffix,
+                  const std::function<void(const std::string&)>& write);
+
     QPushButton* saveSprite_;
-    QLabel* picture_;
+    PictureView* view_;
     QTabBar* tabBar_;
     uint8_t** frames_ = nullptr;
     unsigned int width_ = 1;
     unsigned int height_ = 1;
     unsigned int count_ = 1;
+    QSlider* slider_;
+    QWidget* playback_ = nullptr;
+    QAction* play_ = nullptr;
+    QSpinBox* frameTime_ = nullptr;
+    QComboBox* background_ = nullptr;
+    QPushButton* saveIndexed_ = nullptr;
+    QPushButton* saveAnimation_ = nullptr;
+    QTimer timer_;
+    std::optional<AnimationLoop> loop_;
+    std::function<IndexedPicture()> indexed_;
 };
 
 } // namespace tazek::Tool::Gui
