@@ -47,6 +47,15 @@ const Command COMMANDS[] = {
      "Print graphics using specified palette.\nTake all magic functions with a grain of salt...", "FONTS.LBX 1"},
     {"--type", "-t", type, "<path> [index]", "Print type of a content file.", "mm0.bin\nMAINMENU.LBX 0"},
     {"--version", "-v", version, "", "Print version.", ""},
+    {"--export", "-ex", exportAll, "<path/to/some.lbx or folder> [--frames] [--quiet] <outfolder>",
+     "Export every entry of a lbx file or of all lbx files in a folder: graphics and cursors as indexed PNG\n"
+     "sheets (--frames adds one PNG per frame), cursor palettes as gpl files, anything else as binary,\n"
+     "and a manifest.json per archive that --rebuild reads.",
+     "MAINMENU.LBX -o mainmenu\n/path/to/game -o exported"},
+    {"--rebuild", "-rb", rebuild, "<exported folder> [--quiet] <outfolder>",
+     "Rebuild lbx files from a folder written by --export. Unchanged files give the original bytes,\n"
+     "changed pictures are encoded again; nothing is written when any file is missing or broken.",
+     "exported -o rebuilt"},
 };
 
 // The lines of `text` as a line reader sees them: a final line feed adds no empty line.
