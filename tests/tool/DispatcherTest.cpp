@@ -104,7 +104,11 @@ TEST(Dispatcher, helpPrintsEveryDocumentedCommandAndIgnoresWhatFollows)
          std::vector<std::vector<std::string>>{{"-h"}, {"--help"}, {"-h", "-l"}, {"--help", "no", "such", "file"}}) {
         const auto r = tool(args);
         EXPECT_EQ(r.status, 0) << args.size();
-        EXPECT_EQ(r.out, HELP + "\n");
+        // The specified rows come first, byte for byte; added commands follow them.
+        EXPECT_EQ(r.out.substr(0, HELP.size()), HELP);
+        EXPECT_NE(r.out.find("\r\n\t--export | -ex\r\n", HELP.size()), std::string::npos);
+        EXPECT_NE(r.out.find("\r\n\t--rebuild | -rb\r\n", HELP.size()), std::string::npos);
+        EXPECT_EQ(r.out.back(), '\n');
         EXPECT_EQ(r.err, "");
     }
 }
