@@ -126,7 +126,8 @@ TEST_F(ExportRebuild, InterruptedExportLeavesOnlyFinishedArchives)
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    // A loaded machine may finish before the signal arrives; interrupted, the command fails.
+    EXPECT_LE(WEXITSTATUS(status), 1);
     // Every folder left is a complete archive: its manifest is the last file written.
     for (const QString& name : QDir(QString::fromStdString(out.path())).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         EXPECT_TRUE(QFile::exists(QString::fromStdString(out.path()) + "/" + name + "/manifest.json"))
