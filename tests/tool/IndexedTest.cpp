@@ -63,7 +63,7 @@ TEST_F(IndexedTest, GameWordTakesTheTablesPaletteAndIsSuggestedWithoutOne)
 {
     EXPECT_EQ(toolError({"-xg", path("BEAMS.LBX"), "1", "-o", path("x.png")}),
               "graphic " + path("BEAMS.LBX") +
-                  ":1 does not have an internal palette; use '-p game' for the "
+                  "[1] does not have an internal palette; use '-p game' for the "
                   "palette the game draws it with");
     const tazek::Test::Run run = tool({"-xg", path("BEAMS.LBX"), "1", "-p", "game", "-ix", "-o", path("x.png")});
     ASSERT_EQ(run.status, 0) << run.err;
