@@ -23,4 +23,7 @@ std::string createGraphic();
 std::string createCursor();
 std::string createDebug();
 
+std::string exportAll();
+std::string rebuild();
+
 } // namespace tazek::Tool

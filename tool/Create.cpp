@@ -7,6 +7,7 @@
 #include "tool/Args.h"
 #include "tool/Commands.h"
 #include "tool/Convert.h"
+#include "tool/IndexedImage.h"
 #include "tool/PaletteArgs.h"
 
 #include <memory>
@@ -124,20 +125,50 @@ GraphicOptions parseGraphicOptions()
     return options;
 }
 
-// The pixel input of a creation command, owned.
+// The pixel input of a creation command, owned. From indexed PNGs the frames hold their indices
+// in the fake palette (IndexedImage::fakeFrames), and no colour is looked up.
 struct Pixels
 {
     Convert::FrameSet frames;
+    IndexedImage::FakeFrames indexed;
     unsigned int width = 0;
     unsigned int height = 0;
+
+    size_t count() const { return indexed.empty() ? frames.size() : indexed.size(); }
 };
+
+// The image files that the pixel input from `start` named, when every one is an indexed PNG.
+std::vector<std::string> indexedFiles(uint32_t start)
+{
+    std::vector<std::string> paths;
+    const std::string& option = arg[start];
+    if (option == "-s" || option == "--sprite")
+        paths.push_back(arg[start + 1]);
+    else if (option == "-i" || option == "--images")
+        for (uint32_t k = start + 1; k < ac && !arg[k].empty() && arg[k][0] != '-'; ++k)
+            paths.push_back(arg[k]);
+    for (const std::string& path : paths)
+        if (!IndexedImage::isIndexed(path))
+            return {};
+    return paths;
+}
 
 Pixels parsePixels(bool cursor)
 {
+    const uint32_t start = ac;
     Pixels pixels;
     unsigned int count = 0;
     uint8_t** frames = parsePx(false, cursor, &pixels.width, &pixels.height, &count);
     pixels.frames = Convert::adoptFrames(frames, count);
+    const std::vector<std::string> indexed = indexedFiles(start);
+    if (indexed.size() == 1 && count > 0) {
+        pixels.indexed = IndexedImage::read(indexed[0]).fakeFrames(pixels.width, pixels.height, count);
+    } else {
+        for (const std::string& path : indexed)
+            pixels.indexed.push_back(IndexedImage::read(path).fakeFrames(pixels.width, pixels.height, 1)[0]);
+    }
+    if (!pixels.indexed.empty())
+        pixels.frames.clear();
     return pixels;
 }
 
@@ -145,9 +176,9 @@ void checkGraphicSize(const Pixels& pixels)
 {
     if (pixels.width > MAX_GRAPHIC_VALUE || pixels.height > MAX_GRAPHIC_VALUE)
         throw std::runtime_error("graphic size has to be at most 65535x65535 pixels");
-    if (pixels.frames.empty())
+    if (pixels.count() == 0)
         throw std::runtime_error("a graphic needs at least one frame, and no frame was given");
-    if (pixels.frames.size() > MAX_GRAPHIC_VALUE)
+    if (pixels.count() > MAX_GRAPHIC_VALUE)
         throw std::runtime_error("graphics cannot contain more than 65535 frames");
 }
 
@@ -169,11 +200,13 @@ std::string createGraphic()
     Pixels pixels = parsePixels(false);
     const std::string path = parseOutpath();
     checkGraphicSize(pixels);
-    std::vector<uint8_t*> frames = Convert::framePointers(pixels.frames);
     header.width = static_cast<uint16_t>(pixels.width);
     header.height = static_cast<uint16_t>(pixels.height);
-    header.frames = static_cast<uint16_t>(frames.size());
-    std::unique_ptr<Content> graphic(Content::Graphic::create(frames.data(), palette.get(), header));
+    header.frames = static_cast<uint16_t>(pixels.count());
+    std::vector<uint8_t*> frames = Convert::framePointers(pixels.frames);
+    std::unique_ptr<Content> graphic(pixels.indexed.empty()
+                                         ? Content::Graphic::create(frames.data(), palette.get(), header)
+                                         : IndexedImage::encodeGraphic(pixels.indexed, header, palette.get()));
     graphic->write(path);
     return "";
 }
@@ -185,13 +218,19 @@ std::string createCursor()
     const std::string path = parseOutpath();
     if (pixels.width != CURSOR_SIZE || pixels.height != CURSOR_SIZE)
         throw std::runtime_error("cursor size has to be 24x24 pixels");
-    if (pixels.frames.size() > CURSOR_IMAGES)
+    if (pixels.count() > CURSOR_IMAGES)
         throw std::runtime_error("cursor files cannot contain more than 20 images");
     // Missing images are fully transparent.
-    while (pixels.frames.size() < CURSOR_IMAGES)
-        pixels.frames.push_back(std::make_unique<uint8_t[]>(CURSOR_SIZE * CURSOR_SIZE * 4));
-    std::vector<uint8_t*> images = Convert::framePointers(pixels.frames);
-    std::unique_ptr<Content> cursor(Content::Cursor::create(palette.get(), images.data()));
+    std::unique_ptr<Content> cursor;
+    if (!pixels.indexed.empty()) {
+        pixels.indexed.resize(CURSOR_IMAGES, std::vector<uint8_t>(CURSOR_SIZE * CURSOR_SIZE * 4));
+        cursor.reset(IndexedImage::encodeCursor(pixels.indexed, palette.get()));
+    } else {
+        while (pixels.frames.size() < CURSOR_IMAGES)
+            pixels.frames.push_back(std::make_unique<uint8_t[]>(CURSOR_SIZE * CURSOR_SIZE * 4));
+        std::vector<uint8_t*> images = Convert::framePointers(pixels.frames);
+        cursor.reset(Content::Cursor::create(palette.get(), images.data()));
+    }
     cursor->write(path);
     return "";
 }

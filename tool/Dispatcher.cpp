@@ -91,6 +91,15 @@ const Command COMMANDS[] = {
      "looping "
      "animation repeats from its first frame.",
      "MAINMENU.LBX 0 -o mainmenu0.gif\nships.lbx 3 fonts.m2p -o ship.gif"},
+    {"--export", "-ex", exportAll, "<path/to/some.lbx or folder> [--frames] [--quiet] <outfolder>",
+     "Export every entry of a lbx file or of all lbx files in a folder: graphics and cursors as indexed PNG\n"
+     "sheets (--frames adds one PNG per frame), cursor palettes as gpl files, anything else as binary,\n"
+     "and a manifest.json per archive that --rebuild reads.",
+     "MAINMENU.LBX -o mainmenu\n/path/to/game -o exported"},
+    {"--rebuild", "-rb", rebuild, "<exported folder> [--quiet] <outfolder>",
+     "Rebuild lbx files from a folder written by --export. Unchanged files give the original bytes,\n"
+     "changed pictures are encoded again; nothing is written when any file is missing or broken.",
+     "exported -o rebuilt"},
 };
 
 // The lines of `text` as a line reader sees them: a final line feed adds no empty line.

@@ -1,0 +1,252 @@
+#include "lbx/Content.h"
+#include "lbx/Cursor.h"
+#include "lbx/File.h"
+#include "lbx/Graphic.h"
+#include "lbx/Write.h"
+#include "tool/Args.h"
+#include "tool/Commands.h"
+#include "tool/Convert.h"
+#include "tool/IndexedImage.h"
+#include "tool/Palettes.h"
+#include "tool/Progress.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+#include <memory>
+
+namespace tazek::Tool {
+
+namespace {
+
+using Lbx::Content;
+using Lbx::File;
+
+struct ExportOptions
+{
+    bool frames = false;
+    bool quiet = false;
+};
+
+std::string sha256(const char* data, size_t size)
+{
+    return QCryptographicHash::hash(QByteArray::fromRawData(data, static_cast<int>(size)), QCryptographicHash::Sha256)
+        .toHex()
+        .toStdString();
+}
+
+std::string entryName(unsigned int index, const std::string& suffix)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "%03u", index);
+    return name + suffix;
+}
+
+// Writes `bytes` as `name` in `folder`, records its hash in `entry`, counts it.
+void writeFile(const QString& folder, const std::string& name, const std::string& bytes, Progress& progress,
+               QJsonObject* entry = nullptr, const char* key = "sha256")
+{
+    const std::string path = (folder + "/" + QString::fromStdString(name)).toStdString();
+    Content::Write::write(path, bytes.data(), static_cast<unsigned int>(bytes.size()));
+    progress.fileWritten(bytes.size());
+    if (entry)
+        (*entry)[key] = QString::fromStdString(sha256(bytes.data(), bytes.size()));
+}
+
+std::string pngBytes(const IndexedImage& image)
+{
+    const std::vector<uint8_t> png = image.png();
+    return std::string(png.begin(), png.end());
+}
+
+QJsonObject headerJson(const Content::Graphic::Header& header)
+{
+    return QJsonObject{{"width", header.width},
+                       {"height", header.height},
+                       {"frames", header.frames},
+                       {"clearOnce", header.clearOnce},
+                       {"clearMod", header.clearMod},
+                       {"flags", header.flags},
+                       {"paletteOffset", header.paletteOffset},
+                       {"paletteSize", header.paletteSize}};
+}
+
+// The palette the tables name for a graphic, or its own palette part over a grey ramp when the
+// installation does not say.
+std::unique_ptr<uint8_t[]> graphicPalette(Palettes& palettes, File::LBX_FILE file, unsigned int index,
+                                          Content::Graphic* graphic)
+{
+    try {
+        return std::unique_ptr<uint8_t[]>(palettes.initialPalette(file, index));
+    } catch (const std::exception&) {
+        return std::unique_ptr<uint8_t[]>(Palettes::mix(nullptr, nullptr, graphic));
+    }
+}
+
+void exportGraphic(Content& content, QJsonObject& entry, const QString& folder, unsigned int index,
+                   const uint8_t* palette, const ExportOptions& options, Progress& progress)
+{
+    Content::Graphic* graphic = content.graphic();
+    entry["header"] = headerJson(graphic->header());
+    const std::string name = entryName(index, ".png");
+    entry["file"] = QString::fromStdString(name);
+    writeFile(folder, name, pngBytes(IndexedImage::fromGraphic(*graphic, palette)), progress, &entry);
+    if (!options.frames)
+        return;
+    // Frames for viewing; the sheet is what a rebuild reads.
+    std::unique_ptr<uint8_t[]> copy(new uint8_t[1024]);
+    std::copy(palette, palette + 1024, copy.get());
+    graphic->setPalette(copy.get());
+    for (unsigned int f = 0; f < graphic->frames(); ++f) {
+        const std::string frameName = entryName(index, "-" + std::to_string(f) + ".png");
+        const std::string path = (folder + "/" + QString::fromStdString(frameName)).toStdString();
+        Convert::imageWrite(path, graphic->frame(f), graphic->width(), graphic->height());
+        progress.fileWritten(QFileInfo(QString::fromStdString(path)).size());
+    }
+    graphic->setPalette(nullptr);
+}
+
+void exportCursor(Content& content, QJsonObject& entry, const QString& folder, unsigned int index, Progress& progress)
+{
+    Content::Cursor* cursor = content.cursor();
+    const std::string name = entryName(index, ".png");
+    entry["file"] = QString::fromStdString(name);
+    writeFile(folder, name, pngBytes(IndexedImage::fromCursor(*cursor)), progress, &entry);
+    const std::string gpl = entryName(index, ".gpl");
+    entry["palette"] = QString::fromStdString(gpl);
+    writeFile(folder, gpl, Convert::pal2gpl(cursor->palette(), "Master of Orion 2 palette"), progress, &entry,
+              "paletteSha256");
+}
+
+void exportRaw(Content& content, QJsonObject& entry, const QString& folder, unsigned int index, Progress& progress)
+{
+    const std::string name = entryName(index, ".bin");
+    entry["file"] = QString::fromStdString(name);
+    entry["form"] = "raw";
+    writeFile(folder, name, std::string(content.data(), content.size()), progress, &entry);
+}
+
+void exportEntry(Content& content, QJsonObject& entry, const QString& folder, File::LBX_FILE file, unsigned int index,
+                 Palettes& palettes, const ExportOptions& options, Progress& progress)
+{
+    entry["type"] = QString::fromStdString(content.typeStr());
+    entry["entrySha256"] = QString::fromStdString(sha256(content.data(), content.size()));
+    try {
+        if (content.type() == Content::GRAPHIC) {
+            const auto palette = graphicPalette(palettes, file, index, content.graphic());
+            exportGraphic(content, entry, folder, index, palette.get(), options, progress);
+            entry["form"] = "png";
+            return;
+        }
+        if (content.type() == Content::CURSOR) {
+            exportCursor(content, entry, folder, index, progress);
+            entry["form"] = "png";
+            return;
+        }
+    } catch (const std::exception& e) {
+        // No picture holds it (no pixels, or every index drawn beside transparency): kept as bytes.
+        entry = QJsonObject{{"index", entry["index"]},
+                            {"type", entry["type"]},
+                            {"entrySha256", entry["entrySha256"]},
+                            {"rawBecause", e.what()}};
+    }
+    exportRaw(content, entry, folder, index, progress);
+}
+
+// One archive into its own folder; an interrupted or failed archive leaves no folder behind.
+void exportArchive(const QString& path, const QString& out, Palettes& palettes, const ExportOptions& options,
+                   Progress& progress)
+{
+    const QFileInfo info(path);
+    File archive(path.toStdString());
+    QDir folder(out + "/" + info.completeBaseName());
+    if (!folder.removeRecursively() || !QDir().mkpath(folder.path()))
+        throw std::runtime_error("could not make folder '" + folder.path().toStdString() + "'");
+    try {
+        const File::LBX_FILE file = File::LBX_ENUM(info.completeBaseName().toUpper().toStdString());
+        QJsonArray entries;
+        for (unsigned int i = 0; i < archive.size(); ++i) {
+            if (Progress::interrupted())
+                throw std::runtime_error("interrupted");
+            QJsonObject entry{{"index", static_cast<int>(i)}};
+            exportEntry(*archive[i], entry, folder.path(), file, i, palettes, options, progress);
+            entries.append(entry);
+            progress.entryDone();
+        }
+        QFile whole(path);
+        whole.open(QIODevice::ReadOnly);
+        const QJsonObject manifest{{"archive", info.fileName()},
+                                   {"source", info.absoluteFilePath()},
+                                   {"sourceSha256", QString::fromStdString(sha256(whole.readAll().constData(),
+                                                                                  static_cast<size_t>(info.size())))},
+                                   {"tagged", archive.tagged()},
+                                   {"entries", entries}};
+        writeFile(folder.path(), "manifest.json", QJsonDocument(manifest).toJson().toStdString(), progress);
+    } catch (...) {
+        folder.removeRecursively();
+        throw;
+    }
+}
+
+QStringList archivesAt(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isDir())
+        return {info.filePath()};
+    QStringList found;
+    for (const QFileInfo& file : QDir(path).entryInfoList({"*.lbx", "*.LBX"}, QDir::Files, QDir::Name))
+        found << file.filePath();
+    if (found.isEmpty())
+        throw std::runtime_error("no lbx files in '" + path.toStdString() + "'");
+    return found;
+}
+
+ExportOptions parseExportOptions()
+{
+    ExportOptions options;
+    for (; argLeft() && arg[ac] != "-o" && arg[ac] != "--out"; ++ac) {
+        if (arg[ac] == "-f" || arg[ac] == "--frames")
+            options.frames = true;
+        else if (arg[ac] == "-q" || arg[ac] == "--quiet")
+            options.quiet = true;
+        else
+            error("--frames, --quiet or -o");
+    }
+    return options;
+}
+
+} // namespace
+
+std::string exportAll()
+{
+    if (!argLeft())
+        error("path to lbx file or installation folder");
+    const QString source = QString::fromStdString(arg[ac++]);
+    const ExportOptions options = parseExportOptions();
+    const QString out = QString::fromStdString(parseOutpath());
+    const QStringList archives = archivesAt(source);
+    uint64_t entries = 0;
+    for (const QString& path : archives)
+        entries += File::size(path.toStdString());
+    const std::string directory = QFileInfo(archives.front()).absolutePath().toStdString();
+    Progress progress(entries, options.quiet);
+    progress.run(
+        static_cast<size_t>(archives.size()),
+        [&](size_t k) { return QFileInfo(archives[static_cast<int>(k)]).fileName().toStdString(); },
+        [&](size_t k) {
+            // The library shares nothing between threads: every job opens its own sources.
+            Palettes palettes(directory);
+            exportArchive(archives[static_cast<int>(k)], out, palettes, options, progress);
+        });
+    const std::string summary = progress.summary("exported");
+    if (Progress::interrupted() || !progress.failures().empty())
+        throw std::runtime_error(summary);
+    return options.quiet ? "" : summary;
+}
+
+} // namespace tazek::Tool
