@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lbx/Content.h"
+#include "Content.h"
 
 #include <cstdint>
 #include <string>

@@ -1,3 +1,4 @@
+#include "config/Helpers.h"
 #include "lbx/Content.h"
 #include "lbx/Cursor.h"
 #include "lbx/Font.h"
@@ -8,8 +9,8 @@
 #include "tool/Convert.h"
 #include "tool/FontCommands.h"
 #include "tool/GifWrite.h"
-#include "tool/IndexedPicture.h"
 #include "tool/IndexedImage.h"
+#include "tool/IndexedPicture.h"
 #include "tool/PaletteArgs.h"
 #include "tool/Palettes.h"
 

@@ -25,13 +25,24 @@ expect() {
 
 commands=$(grep -oE '^ *\{"--[a-z-]+", "-[a-z]+"' "$source_dir/tool/Dispatcher.cpp" |
   sed -E 's/^ *\{"(--[a-z-]+)", "(-[a-z]+)"/\1 \2/')
+# offers WORD: completing WORD alone offers WORD among others that share its start (-i, -it, -ir).
+offers() {
+  COMP_WORDS=(tazek-tool "$1")
+  COMP_CWORD=1
+  _tazek_tool
+  if [[ " ${COMPREPLY[*]} " != *" $1 "* ]]; then
+    echo "FAIL: tazek-tool $1 offered '${COMPREPLY[*]}', not '$1'" >&2
+    status=1
+  fi
+}
+
 while read -r long short; do
-  expect "$long" "$long"
-  expect "$short" "$short"
+  offers "$long"
+  offers "$short"
 done <<<"$commands"
 
-expect "--extract-binary --extract-cursor --extract-font --extract-graphic --extract-palette" --ext
-expect "-p --palette -o --out" -xg MAINMENU.LBX 0 -
+expect "--extract-binary --extract-cursor --extract-font --extract-graphic --extract-palette --extract-sheets --extract-text --extract-records --extract-sound --extract-animation" --ext
+expect "-p --palette -ix --indexed -o --out" -xg MAINMENU.LBX 0 -
 expect "-o --out" -xb MAINMENU.LBX 0 -
 expect "-i --images -s --sprite -g --graphic -p --palette -o --out" -cc FONTS.LBX 1 -
 expect "" -v -

@@ -132,8 +132,7 @@ TEST(Dispatcher, HelpListsTheAddedCommandsAfterTheFirstFourteen)
          {"\r\n\t--extract-sheets | -xs\r\n", "\r\n\t--create-font | -cf\r\n", "\r\n\t--render-text | -rt\r\n",
           "\r\n\t--extract-text | -xt\r\n", "\r\n\t--import-text | -it\r\n", "\r\n\t--extract-records | -xr\r\n",
           "\r\n\t--import-records | -ir\r\n", "\r\n\t--extract-sound | -xw\r\n", "\r\n\t--replace-sound | -rs\r\n",
-          "\r\n\t--extract-animation | -xa\r\n",
-          "\r\n\t--export | -ex\r\n", "\r\n\t--rebuild | -rb\r\n"}) {
+          "\r\n\t--extract-animation | -xa\r\n", "\r\n\t--export | -ex\r\n", "\r\n\t--rebuild | -rb\r\n"}) {
         const size_t at = added.find(block);
         EXPECT_NE(at, std::string::npos) << block;
         EXPECT_GE(at, last) << block;

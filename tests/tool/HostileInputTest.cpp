@@ -120,9 +120,9 @@ TEST_F(HostileInput, picturesBeyondThePixelBudgetAreRefusedBeforeTheyAreAllocate
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
-        {{"-xg", file("bomb.bin"), "1", "-o", file("out.png")},
+        {{"-xg", file("bomb.bin"), "1", "-p", file("palette.gpl"), "-o", file("out.png")},
          graphic + " (65535x65535, 2 frames) needs 8589672450 pixels, " + limit},
-        {{"-xg", file("bomb.bin"), "-o", file("out.png")},
+        {{"-xg", file("bomb.bin"), "-p", file("palette.gpl"), "-o", file("out.png")},
          graphic + " (65535x65535, 2 frames) needs 8589672450 pixels, " + limit},
         {{"-cg", "none", "-p", file("palette.gpl"), "-i", file("huge.png"), "-o", file("out.bin")}, image},
         {{"-cg", "none", "-p", file("palette.gpl"), "-s", file("huge.png"), "1", "1", "1", "-o", file("out.bin")},
@@ -270,8 +270,9 @@ TEST_F(HostileInput, aFontWhoseGlyphsLieOutsideTheEntryFailsItsRecreation)
     writeFile(file("font.bin"), font);
     const Result result = tool({"-cd", file("font.bin"), "-o", file("out.bin")});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "debug font - is  9116, should be 2130715548  'font 0 - glyph   5 offset'\n"
-                          "error: debug font\n");
+    EXPECT_EQ(result.err, "error: " + file("font.bin") +
+                              ": style 0, character 5 starts at 2130715548, past the end of "
+                              "the entry\n");
     EXPECT_FALSE(exists(file("out.bin")));
 }
 

@@ -23,11 +23,6 @@ ContentFrame* open(File** files, File::LBX_FILE file, unsigned int index)
     return new F(files, file, index);
 }
 
-EntryKinds::Note notImplemented(const std::string& what)
-{
-    return {"not implemented", "Sorry, " + what + " are not implemented yet."};
-}
-
 } // namespace
 
 const std::vector<EntryKinds::Kind>& EntryKinds::all()
