@@ -9,19 +9,6 @@
 namespace tazek::Test {
 namespace {
 
-Bytes entryBytes(const std::string& path, unsigned int index)
-{
-    std::unique_ptr<Lbx::Content> content(Lbx::File::at(path, index));
-    return Bytes(content->data(), content->data() + content->size());
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to)
-{
-    const size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    return at == std::string::npos ? text : text.replace(at, from.size(), to);
-}
-
 class RecordCommandsTest : public ::testing::Test
 {
 protected:

@@ -22,19 +22,6 @@ Bytes textTable(uint16_t count, uint16_t width, const std::string& records)
 const Bytes pool = textTable(1, 12, std::string("ab\0c\x80\0\0\0\0\0de", 12));
 const Bytes plain = textTable(2, 4, std::string("x\xC0\0\0yyyy", 8));
 
-Bytes entryBytes(const std::string& path, unsigned int index)
-{
-    std::unique_ptr<Lbx::Content> content(Lbx::File::at(path, index));
-    return Bytes(content->data(), content->data() + content->size());
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to)
-{
-    const size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    return at == std::string::npos ? text : text.replace(at, from.size(), to);
-}
-
 class TextCommandsTest : public ::testing::Test
 {
 protected:

@@ -1,11 +1,14 @@
 #include "tests/tool/ToolFixtures.h"
 
+#include "lbx/Content.h"
+#include "lbx/File.h"
 #include "tests/support/GraphicFixtures.h"
 
 #include <QImage>
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -88,6 +91,20 @@ std::string toolError(const std::vector<std::string>& args)
         result.err.back() != '\n')
         return "status " + std::to_string(result.status) + ", out '" + result.out + "', err '" + result.err + "'";
     return result.err.substr(prefix.size(), result.err.size() - prefix.size() - 1);
+}
+
+Bytes entryBytes(const std::string& path, unsigned int index)
+{
+    std::unique_ptr<Lbx::Content> content(Lbx::File::at(path, index));
+    return Bytes(content->data(), content->data() + content->size());
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    if (at == std::string::npos)
+        throw std::runtime_error("no '" + from + "' to replace");
+    return text.replace(at, from.size(), to);
 }
 
 } // namespace tazek::Test

@@ -38,4 +38,9 @@ Run tool(const std::vector<std::string>& args, const std::vector<std::string>& e
 // fail as a command should gives a text saying how it ended.
 std::string toolError(const std::vector<std::string>& args);
 
+// The bytes of entry `index` of the archive at `path`.
+Bytes entryBytes(const std::string& path, unsigned int index);
+// `text` with the first `from` replaced by `to`; throws when `from` is missing.
+std::string replaced(std::string text, const std::string& from, const std::string& to);
+
 } // namespace tazek::Test
