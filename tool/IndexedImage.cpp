@@ -125,9 +125,9 @@ IndexedImage IndexedImage::fromCursor(Content::Cursor& cursor, int image)
     cursor.setPalette(fake.get());
     uint8_t** images = cursor.pixarray();
     constexpr uint32_t side = Content::Cursor::SIDE;
-    IndexedImage result =
-        image < 0 ? fromFakeFrames(images, side, side, Content::Cursor::IMAGES)
-                  : fromFakeFrames(&images[checkedFrame(image, Content::Cursor::IMAGES)], side, side, 1);
+    IndexedImage result = image < 0
+                              ? fromFakeFrames(images, side, side, Content::Cursor::IMAGES)
+                              : fromFakeFrames(&images[checkedFrame(image, Content::Cursor::IMAGES)], side, side, 1);
     cursor.setPalette(nullptr);
     // Index 0 is the set's transparent index, also where every pixel is drawn; no drawn pixel uses it.
     result.transparent = 0;
