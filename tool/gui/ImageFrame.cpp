@@ -115,8 +115,9 @@ QWidget* ImageFrame::buildTools()
     connect(background_, QOverload<int>::of(&QComboBox::activated), this, &ImageFrame::onBackground);
     tools->addWidget(background_);
     tools->addSeparator();
-    playback_ = buildPlayback();
-    tools->addWidget(playback_);
+    // A widget in a tool bar shows and hides through its action, not through itself.
+    playback_ = tools->addWidget(buildPlayback());
+    playback_->setVisible(false);
     return tools;
 }
 
@@ -138,7 +139,6 @@ QWidget* ImageFrame::buildPlayback()
     timer_.setInterval(DEFAULT_FRAME_MS);
     playback->addWidget(new QLabel(" Frame time: "));
     playback->addWidget(frameTime_);
-    playback->setVisible(false);
     return playback;
 }
 

@@ -95,7 +95,7 @@ private:
     unsigned int height_ = 1;
     unsigned int count_ = 1;
     QSlider* slider_;
-    QWidget* playback_ = nullptr;
+    QAction* playback_ = nullptr;
     QAction* play_ = nullptr;
     QSpinBox* frameTime_ = nullptr;
     QComboBox* background_ = nullptr;
