@@ -96,7 +96,8 @@ struct Session
 
 QColor colour16(const std::string& archive)
 {
-    const uint8_t* palette = File(archive).at(0)->graphic()->palette();
+    File file(archive);
+    const uint8_t* palette = file.at(0)->graphic()->palette();
     return QColor(palette[64], palette[65], palette[66]);
 }
 

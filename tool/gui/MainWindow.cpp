@@ -173,6 +173,11 @@ MainWindow::~MainWindow()
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
         delete worker_.data();
     }
+    // The frames borrow the archives: they go now, not later with the window's children.
+    while (QLayoutItem* item = grid_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
     clear();
 }
 
