@@ -89,11 +89,6 @@ FontFrame::FontFrame(File** files, File::LBX_FILE file, unsigned int index)
     choosePalette();
 }
 
-FontFrame::~FontFrame()
-{
-    font_->setPalette(nullptr);
-}
-
 // The base palettes of the game are its cursor sets in FONTS and IFONTS.
 void FontFrame::fillPalettes()
 {

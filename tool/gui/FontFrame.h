@@ -28,7 +28,6 @@ class FontFrame : public ContentFrame
 public:
     // Throws when the entry is no font or its glyphs do not decode.
     FontFrame(Lbx::File** files, Lbx::File::LBX_FILE file, unsigned int index);
-    ~FontFrame() override;
 
     // The colour of each pixel value of the sheet: 0 transparent, shade b from the colour set.
     QVector<QRgb> colours() const;
