@@ -268,7 +268,7 @@ uint8_t* Content::Graphic::paletteCopy()
 void Content::Graphic::setPalette(uint8_t* palette)
 {
     for (auto& frame : cache_)
-        frame.reset();
+        frame = {};
     palette_ = palette;
     if (adoptedPalette_.get() != palette)
         adoptedPalette_.reset();
@@ -295,7 +295,7 @@ uint8_t* Content::Graphic::frame(unsigned int i)
         unsigned int first = i;
         while (!isClear(first) && !cache_[first - 1])
             --first;
-        std::unique_ptr<uint8_t[]> canvas;
+        FramePool::Block canvas;
         for (unsigned int k = first; k <= i; ++k)
             canvas = decode(k, std::move(canvas));
         cache_[i] = std::move(canvas);
@@ -303,17 +303,20 @@ uint8_t* Content::Graphic::frame(unsigned int i)
     return cache_[i].get();
 }
 
-std::unique_ptr<uint8_t[]> Content::Graphic::decode(unsigned int i, std::unique_ptr<uint8_t[]> canvas)
+FramePool::Block Content::Graphic::decode(unsigned int i, FramePool::Block canvas)
 {
     const size_t bytes = size_t{header_.width} * header_.height * 4;
     if (!canvas) {
-        canvas.reset(new (std::nothrow) uint8_t[bytes]);
-        if (!canvas)
+        try {
+            canvas = FramePool::take(bytes);
+        } catch (const std::bad_alloc&) {
             throw std::runtime_error("graphic " + name_ + " is too large to decode");
+        }
         if (!isClear(i))
             std::copy(cache_[i - 1].get(), cache_[i - 1].get() + bytes, canvas.get());
     }
-    if (isClear(i))
+    // Reused memory holds an earlier graphic's pixels; only a raw frame writes every pixel.
+    if (isClear(i) && !hasFlag(RAW))
         std::fill(canvas.get(), canvas.get() + bytes, 0);
     cache_[i] = std::move(canvas);
     if (hasFlag(RAW))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AbstractContent.h"
+#include "FramePool.h"
 
 #include <cstdint>
 #include <memory>
@@ -92,7 +93,7 @@ private:
     bool readHeader();
     bool framesWellFormed() const;
     // Draws frame i over `canvas`, which holds frame i - 1, or into a new buffer when it is null.
-    std::unique_ptr<uint8_t[]> decode(unsigned int i, std::unique_ptr<uint8_t[]> canvas);
+    FramePool::Block decode(unsigned int i, FramePool::Block canvas);
     void checkBudget(unsigned int frames) const;
     // Decodes with a palette that the graphic keeps from now on (see setPalette).
     uint8_t* adoptPalette(std::unique_ptr<uint8_t[]> palette);
@@ -103,7 +104,8 @@ private:
     std::vector<uint32_t> offsets_;
     uint32_t headerSize_ = 0;
     uint8_t* palette_ = nullptr;
-    std::vector<std::unique_ptr<uint8_t[]>> cache_;
+    // Dropped frames go back to the pool, for the next graphic to draw into.
+    std::vector<FramePool::Block> cache_;
     std::vector<uint8_t*> cachePointers_;
 };
 

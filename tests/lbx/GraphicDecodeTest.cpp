@@ -414,3 +414,24 @@ TEST(GraphicDecode, pixarrayDecodesEveryFrame)
     EXPECT_EQ(frames[1], graphic->frame(1));
     EXPECT_EQ(indicesOf(frames[1], 2), (std::vector<int>{1, 2}));
 }
+
+TEST(GraphicDecode, framesDrawnInReusedMemoryShowNothingOfTheGraphicBefore)
+{
+    // Dropped frames go back to a pool, and the next graphic of the same size gets their memory.
+    GraphicSpec opaque = oneFrame(4, 2, Frame(0).run(0, {9, 9, 9, 9, 9, 9, 9, 9}).end());
+    opaque.frames.push_back(Frame(0).end());
+    GraphicSpec sparse = oneFrame(4, 2, Frame(0).run(1, {1}).end());
+    sparse.frames.push_back(Frame(0).run(3, {2}).end());
+    auto before = content(opaque);
+    auto after = content(sparse);
+    const Buffer fake(Palette::fake());
+    for (int round = 0; round < 2; ++round) {
+        before->graphic()->setPalette(fake.get());
+        before->graphic()->pixarray();
+        before->graphic()->setPalette(nullptr);
+        after->graphic()->setPalette(fake.get());
+        EXPECT_EQ(decodedIndices(after->graphic(), 1), (std::vector<int>{_, 1, _, 2, _, _, _, _})) << round;
+        EXPECT_EQ(decodedIndices(after->graphic(), 0), (std::vector<int>{_, 1, _, _, _, _, _, _})) << round;
+        after->graphic()->setPalette(nullptr);
+    }
+}

@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -174,6 +175,15 @@ TEST(Convert, sheetCutsBackIntoTheFramesItWasMadeOf)
     FrameSet cut = adoptFrames(spriteRead(dir.file("sheet.png"), 3, 2, 7), 7);
     for (uint32_t k = 0; k < 7; ++k)
         EXPECT_TRUE(std::equal(frames[k].get(), frames[k].get() + 24, cut[k].get())) << "frame " << k;
+    // The cells after the last frame of the 3 x 3 grid stay transparent.
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::unique_ptr<uint8_t[]> sheet(imageRead(dir.file("sheet.png"), &width, &height));
+    ASSERT_EQ(width * height, 9u * 6);
+    for (uint32_t y = 4; y < 6; ++y)
+        EXPECT_TRUE(
+            std::all_of(sheet.get() + (y * 9 + 3) * 4, sheet.get() + (y + 1) * 9 * 4, [](uint8_t b) { return b == 0; }))
+            << "row " << y;
 }
 
 TEST(Convert, sheetTooSmallForTheGridNamesBothSizes)
