@@ -5,6 +5,7 @@
 #include "lbx/InputFile.h"
 #include "lbx/OutputFile.h"
 #include "lbx/Palette.h"
+#include "tool/PngWriter.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -12,7 +13,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QVector>
 
 #include <algorithm>
 #include <climits>
@@ -36,18 +36,6 @@ const std::string GIMP_HEADER = "GIMP Palette";
 std::string sizeText(uint64_t width, uint64_t height)
 {
     return std::to_string(width) + "x" + std::to_string(height);
-}
-
-// The smallest near-square grid for `count` cells: rows grow first, then columns.
-void grid(uint32_t count, uint32_t* columns, uint32_t* rows)
-{
-    const auto side = static_cast<uint32_t>(std::sqrt(static_cast<double>(count)));
-    *columns = side;
-    *rows = side;
-    if (uint64_t(*columns) * *rows < count)
-        ++*rows;
-    if (uint64_t(*columns) * *rows < count)
-        ++*columns;
 }
 
 // Copies a `width` x `height` block between two pixel buffers whose rows are `fromStride` and
@@ -167,6 +155,17 @@ std::string colorFields(const uint8_t* color)
 
 } // namespace
 
+void grid(uint32_t count, uint32_t* columns, uint32_t* rows)
+{
+    const auto side = static_cast<uint32_t>(std::sqrt(static_cast<double>(count)));
+    *columns = side;
+    *rows = side;
+    if (uint64_t(*columns) * *rows < count)
+        ++*rows;
+    if (uint64_t(*columns) * *rows < count)
+        ++*columns;
+}
+
 std::string pal2color(uint8_t* palette, uint32_t index)
 {
     const uint8_t* color = palette + 4 * index;
@@ -273,10 +272,24 @@ void encodedWrite(const std::string& path, const QImage& image, const QByteArray
 
 } // namespace
 
-void imageWrite(std::string path, uint8_t* frame, uint32_t width, uint32_t height)
+namespace {
+
+// PNG files are written row by row, so that a sheet never has to be put together in memory.
+void pngWrite(const std::string& path, uint32_t width, uint32_t height, const PngWriter::RowSource& row)
 {
-    const QString file = QString::fromStdString(path);
-    const QByteArray format = QFileInfo(file).suffix().toLower().toLatin1();
+    std::vector<char> bytes;
+    try {
+        bytes = PngWriter::rgba(width, height, row);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error("could not write to '" + path + "' (" + e.what() + ")");
+    }
+    writeFile(path, bytes.data(), bytes.size());
+}
+
+// The format that the extension of `path` names; throws when a picture cannot be written there.
+QByteArray outputFormat(const std::string& path, uint32_t width, uint32_t height)
+{
+    const QByteArray format = formatOf(path);
     if (uint64_t(width) * height == 0)
         throw std::runtime_error("the picture for '" + path + "' has no pixels (" + sizeText(width, height) + ")");
     const auto failure = [&](const std::string& cause) {
@@ -286,24 +299,21 @@ void imageWrite(std::string path, uint8_t* frame, uint32_t width, uint32_t heigh
         throw failure("no image format has the extension '" + format.toStdString() + "'");
     if (width > INT_MAX / 4 || height > INT_MAX)
         throw failure(sizeText(width, height) + " pixels are too many for an image");
+    return format;
+}
+
+} // namespace
+
+void imageWrite(std::string path, uint8_t* frame, uint32_t width, uint32_t height)
+{
+    const QByteArray format = outputFormat(path, width, height);
+    if (format == "png") {
+        pngWrite(path, width, height, [&](uint32_t y) { return frame + uint64_t{y} * width * 4; });
+        return;
+    }
     const QImage image(static_cast<const uchar*>(frame), static_cast<int>(width), static_cast<int>(height),
                        static_cast<int>(width * 4), QImage::Format_RGBA8888);
     encodedWrite(path, image, format);
-}
-
-void indexedWrite(std::string path, const uint8_t* indices, uint32_t width, uint32_t height, const uint8_t* palette,
-                  int transparent)
-{
-    if (width > INT_MAX || height > INT_MAX)
-        throw std::runtime_error("could not write to '" + path + "'");
-    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_Indexed8);
-    QVector<QRgb> colours(256);
-    for (int k = 0; k < 256; ++k)
-        colours[k] = qRgba(palette[k * 4], palette[k * 4 + 1], palette[k * 4 + 2], k == transparent ? 0 : 255);
-    image.setColorTable(colours);
-    for (uint32_t y = 0; y < height; ++y)
-        std::copy(indices + size_t{y} * width, indices + size_t{y + 1} * width, image.scanLine(static_cast<int>(y)));
-    encodedWrite(path, image, "png");
 }
 
 uint8_t* paletteRead(std::string path)
@@ -387,10 +397,30 @@ uint8_t** spriteRead(std::vector<std::string>& paths, uint32_t* width, uint32_t*
 
 void spriteWrite(std::string path, uint8_t** frames, uint32_t width, uint32_t height, uint32_t count)
 {
-    uint32_t sheetWidth = 0;
-    uint32_t sheetHeight = 0;
-    std::unique_ptr<uint8_t[]> sheet(px2sprite(frames, width, height, count, &sheetWidth, &sheetHeight));
-    imageWrite(path, sheet.get(), sheetWidth, sheetHeight);
+    uint32_t columns = 0;
+    uint32_t rows = 0;
+    grid(count, &columns, &rows);
+    if (outputFormat(path, columns * width, rows * height) != "png") {
+        uint32_t sheetWidth = 0;
+        uint32_t sheetHeight = 0;
+        std::unique_ptr<uint8_t[]> sheet(px2sprite(frames, width, height, count, &sheetWidth, &sheetHeight));
+        imageWrite(path, sheet.get(), sheetWidth, sheetHeight);
+        return;
+    }
+    // Each row of the sheet is put together from the frames when it is written.
+    const uint64_t frameStride = uint64_t{width} * 4;
+    std::vector<uint8_t> row(frameStride * columns);
+    pngWrite(path, columns * width, rows * height, [&](uint32_t y) {
+        for (uint32_t column = 0; column < columns; ++column) {
+            const uint64_t k = uint64_t{y / height} * columns + column;
+            uint8_t* cell = row.data() + column * frameStride;
+            if (k < count)
+                std::memcpy(cell, frames[k] + (y % height) * frameStride, frameStride);
+            else
+                std::memset(cell, 0, frameStride);
+        }
+        return row.data();
+    });
 }
 
 FrameSet adoptFrames(uint8_t** frames, uint32_t count)

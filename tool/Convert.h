@@ -9,6 +9,8 @@
 // and sprite sheets. Every returned buffer comes from new[] and belongs to the caller.
 namespace tazek::Tool::Convert {
 
+// The smallest near-square grid of sprite sheets for `count` cells: rows grow first, then columns.
+void grid(uint32_t count, uint32_t* columns, uint32_t* rows);
 std::string pal2color(uint8_t* palette, uint32_t index);
 std::string pal2gpl(uint8_t* palette, std::string name);
 uint8_t* gpl2pal(std::string text);
@@ -21,10 +23,6 @@ void imageWrite(std::string path, uint8_t* frame, uint32_t width, uint32_t heigh
 uint8_t* paletteRead(std::string path);
 // The file is a regular one whose first line is the GIMP palette header.
 bool isGimpPalette(std::string path);
-// Writes width × height palette indices as a PNG with `palette` as its colour table; index
-// `transparent` is marked transparent unless it is negative.
-void indexedWrite(std::string path, const uint8_t* indices, uint32_t width, uint32_t height, const uint8_t* palette,
-                  int transparent);
 void paletteWrite(std::string path, uint8_t* palette);
 uint8_t** spriteRead(std::string path, uint32_t width, uint32_t height, uint32_t count);
 uint8_t** spriteRead(std::vector<std::string>& paths, uint32_t* width, uint32_t* height);
