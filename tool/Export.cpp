@@ -60,7 +60,7 @@ void writeFile(const QString& folder, const std::string& name, const std::string
 
 std::string pngBytes(const IndexedImage& image)
 {
-    const std::vector<uint8_t> png = image.png();
+    const std::vector<char> png = image.png();
     return std::string(png.begin(), png.end());
 }
 

@@ -3,14 +3,12 @@
 #include "lbx/Cursor.h"
 #include "lbx/Palette.h"
 #include "lbx/Write.h"
+#include "tool/Convert.h"
+#include "tool/PngWriter.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
-#include <QImageWriter>
 
-#include <climits>
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -20,25 +18,6 @@ namespace tazek::Tool {
 namespace {
 
 using Lbx::Content;
-
-// The sheet grid of the image conversions: as many columns as rows, one row more, then one
-// column more, until every frame has a cell.
-void grid(uint32_t count, uint32_t* columns, uint32_t* rows)
-{
-    const auto side = static_cast<uint32_t>(std::sqrt(static_cast<double>(count)));
-    *columns = side;
-    *rows = side;
-    if (*columns * *rows < count)
-        ++*rows;
-    if (*columns * *rows < count)
-        ++*columns;
-}
-
-// The index that the fake palette shows as `pixel`; see Content::Palette::fake.
-uint8_t fakeIndex(const uint8_t* pixel)
-{
-    return static_cast<uint8_t>((pixel[1] - 4) / 4 * 63 + (pixel[2] - 4) / 4);
-}
 
 unsigned int checkedFrame(int frame, unsigned int count)
 {
@@ -54,61 +33,21 @@ std::unique_ptr<uint8_t[]> fakePalette()
 
 } // namespace
 
-IndexedImage IndexedImage::fromFakeFrames(uint8_t** frames, uint32_t width, uint32_t height, uint32_t count)
+IndexedImage IndexedImage::fromPicture(const IndexedPicture& picture)
 {
     IndexedImage image;
-    uint32_t columns = 0;
-    uint32_t rows = 0;
-    grid(count, &columns, &rows);
-    image.width = columns * width;
-    image.height = rows * height;
-    std::vector<bool> clear(size_t(image.width) * image.height, true);
-    std::array<bool, 256> used{};
-    image.pixels.assign(clear.size(), 0);
-    for (uint32_t k = 0; k < count; ++k) {
-        const size_t origin = size_t(k / columns) * height * image.width + size_t(k % columns) * width;
-        for (uint32_t y = 0; y < height; ++y) {
-            for (uint32_t x = 0; x < width; ++x) {
-                const uint8_t* pixel = frames[k] + (size_t(y) * width + x) * 4;
-                if (pixel[3] == 0)
-                    continue;
-                const size_t at = origin + size_t(y) * image.width + x;
-                image.pixels[at] = fakeIndex(pixel);
-                used[image.pixels[at]] = true;
-                clear[at] = false;
-            }
-        }
-    }
-    // Transparency takes the lowest index that no drawn pixel uses; cells without a frame are
-    // transparent too.
-    bool anyClear = false;
-    for (bool c : clear)
-        anyClear = anyClear || c;
-    if (!anyClear)
-        return image;
-    int free = 0;
-    while (free < 256 && used[free])
-        ++free;
-    if (free == 256)
-        throw std::runtime_error("picture uses all 256 colors and transparency, which an indexed PNG cannot hold");
-    image.transparent = free;
-    for (size_t at = 0; at < clear.size(); ++at)
-        if (clear[at])
-            image.pixels[at] = static_cast<uint8_t>(free);
+    image.width = picture.width();
+    image.height = picture.height();
+    image.pixels.assign(picture.frame(0), picture.frame(0) + size_t{image.width} * image.height);
+    image.transparent = picture.transparent();
+    image.setColors(picture.palette());
     return image;
 }
 
 IndexedImage IndexedImage::fromGraphic(Content::Graphic& graphic, const uint8_t* palette, int frame)
 {
-    std::unique_ptr<uint8_t[]> fake = fakePalette();
-    graphic.setPalette(fake.get());
-    uint8_t** frames = graphic.pixarray();
-    IndexedImage image = frame < 0 ? fromFakeFrames(frames, graphic.width(), graphic.height(), graphic.frames())
-                                   : fromFakeFrames(&frames[checkedFrame(frame, graphic.frames())], graphic.width(),
-                                                    graphic.height(), 1);
-    graphic.setPalette(nullptr);
-    image.setColors(palette);
-    return image;
+    const IndexedPicture all = IndexedPicture::ofGraphic(graphic, palette);
+    return fromPicture(frame < 0 ? all.sheet() : all.single(checkedFrame(frame, all.count())));
 }
 
 void IndexedImage::setColors(const uint8_t* palette)
@@ -121,47 +60,24 @@ void IndexedImage::setColors(const uint8_t* palette)
 IndexedImage IndexedImage::fromCursor(Content::Cursor& cursor, int image)
 {
     std::unique_ptr<uint8_t[]> own(cursor.paletteCopy());
-    std::unique_ptr<uint8_t[]> fake = fakePalette();
-    cursor.setPalette(fake.get());
-    uint8_t** images = cursor.pixarray();
-    constexpr uint32_t side = Content::Cursor::SIDE;
-    IndexedImage result = image < 0
-                              ? fromFakeFrames(images, side, side, Content::Cursor::IMAGES)
-                              : fromFakeFrames(&images[checkedFrame(image, Content::Cursor::IMAGES)], side, side, 1);
-    cursor.setPalette(nullptr);
+    const IndexedPicture all = IndexedPicture::ofCursor(cursor, own.get());
+    IndexedImage result = fromPicture(image < 0 ? all.sheet() : all.single(checkedFrame(image, all.count())));
     // Index 0 is the set's transparent index, also where every pixel is drawn; no drawn pixel uses it.
     result.transparent = 0;
     result.setColors(own.get());
     return result;
 }
 
-std::vector<uint8_t> IndexedImage::png() const
+std::vector<char> IndexedImage::png() const
 {
-    if (width > INT_MAX || height > INT_MAX)
-        throw std::runtime_error("picture too large for PNG");
-    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_Indexed8);
-    QVector<QRgb> table(256);
-    for (int i = 0; i < 256; ++i) {
-        const uint8_t* c = colors.data() + i * 4;
-        table[i] = qRgba(c[0], c[1], c[2], c[3]);
-    }
-    image.setColorTable(table);
-    for (uint32_t y = 0; y < height; ++y)
-        std::memcpy(image.scanLine(static_cast<int>(y)), pixels.data() + size_t(y) * width, width);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image))
-        throw std::runtime_error("could not encode PNG");
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    return PngWriter::indexed(width, height, colors.data(),
+                              [this](uint32_t y) { return pixels.data() + size_t{y} * width; });
 }
 
 void IndexedImage::write(const std::string& path) const
 {
-    const std::vector<uint8_t> bytes = png();
-    Lbx::Content::Write::write(path, reinterpret_cast<const char*>(bytes.data()),
-                               static_cast<unsigned int>(bytes.size()));
+    const std::vector<char> bytes = png();
+    Lbx::Content::Write::write(path, bytes.data(), static_cast<unsigned int>(bytes.size()));
 }
 
 bool IndexedImage::isIndexed(const std::string& path)
@@ -205,7 +121,7 @@ IndexedImage::FakeFrames IndexedImage::fakeFrames(uint32_t cellWidth, uint32_t c
 {
     uint32_t columns = 0;
     uint32_t rows = 0;
-    grid(count, &columns, &rows);
+    Convert::grid(count, &columns, &rows);
     if (uint64_t(columns) * cellWidth > width || uint64_t(rows) * cellHeight > height)
         throw std::runtime_error("picture is " + std::to_string(width) + "x" + std::to_string(height) +
                                  " pixels, but " + std::to_string(count) + " frames of " + std::to_string(cellWidth) +

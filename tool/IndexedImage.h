@@ -2,6 +2,7 @@
 
 #include "lbx/Content.h"
 #include "lbx/Graphic.h"
+#include "tool/IndexedPicture.h"
 
 #include <array>
 #include <cstdint>
@@ -30,13 +31,15 @@ public:
     // The 20 images of a cursor set in the sheet grid, or image `image` alone; index 0 is
     // transparent.
     static IndexedImage fromCursor(Lbx::Content::Cursor& cursor, int image = -1);
+    // The first frame of `picture`: a single frame, or its sheet.
+    static IndexedImage fromPicture(const IndexedPicture& picture);
     // Throws, naming `path`, when the file is no palette PNG.
     static IndexedImage read(const std::string& path);
     static bool isIndexed(const std::string& path);
 
     // Whole or not at all, through the library's safe writer.
     void write(const std::string& path) const;
-    std::vector<uint8_t> png() const;
+    std::vector<char> png() const;
     // Takes the colours of `palette` (1024 bytes); the transparent index stays transparent.
     void setColors(const uint8_t* palette);
 
@@ -54,9 +57,6 @@ public:
     static Lbx::Content* encodeGraphic(FakeFrames& frames, const Lbx::Content::Graphic::Header& header,
                                        const uint8_t* palette);
     static Lbx::Content* encodeCursor(FakeFrames& images, const uint8_t* palette);
-
-private:
-    static IndexedImage fromFakeFrames(uint8_t** frames, uint32_t width, uint32_t height, uint32_t count);
 };
 
 } // namespace tazek::Tool

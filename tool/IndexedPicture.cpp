@@ -1,6 +1,5 @@
 #include "tool/IndexedPicture.h"
 
-#include "lbx/Content.h"
 #include "lbx/Cursor.h"
 #include "lbx/Graphic.h"
 #include "lbx/Palette.h"
@@ -8,6 +7,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <memory>
 #include <stdexcept>
 
 namespace tazek::Tool {
@@ -17,6 +17,12 @@ using Lbx::Content;
 namespace {
 
 constexpr uint8_t UNDRAWN_ALPHA = 0;
+
+// The index that the fake palette shows as `pixel`; see Content::Palette::fake.
+uint8_t fakeIndex(const uint8_t* pixel)
+{
+    return static_cast<uint8_t>((pixel[1] - 4) / 4 * 63 + (pixel[2] - 4) / 4);
+}
 
 // The lowest index that no drawn pixel uses.
 int unusedIndex(const std::bitset<256>& used)
@@ -34,12 +40,10 @@ IndexedPicture::IndexedPicture(const std::vector<const uint8_t*>& frames, unsign
     : width_(width), height_(height)
 {
     std::copy(palette, palette + palette_.size(), palette_.begin());
-    std::unique_ptr<uint8_t[]> fake(Content::Palette::fake());
-    const Content::Palette::Lookup lookup(fake.get());
     const size_t pixels = size_t{width} * height;
+    std::vector<std::vector<bool>> drawn;
     std::bitset<256> used;
     bool undrawn = false;
-    std::vector<std::vector<bool>> drawn;
     for (const uint8_t* rgba : frames) {
         std::vector<uint8_t> indices(pixels);
         std::vector<bool> mask(pixels);
@@ -47,7 +51,7 @@ IndexedPicture::IndexedPicture(const std::vector<const uint8_t*>& frames, unsign
             mask[p] = rgba[p * 4 + 3] != UNDRAWN_ALPHA;
             undrawn = undrawn || !mask[p];
             if (mask[p]) {
-                indices[p] = lookup.find(rgba + p * 4);
+                indices[p] = fakeIndex(rgba + p * 4);
                 used.set(indices[p]);
             }
         }
@@ -65,72 +69,73 @@ IndexedPicture::IndexedPicture(const std::vector<const uint8_t*>& frames, unsign
 
 IndexedPicture IndexedPicture::ofGraphic(const Content& entry, const uint8_t* palette)
 {
-    Content::Graphic* own = entry.graphic();
-    // A view of its own: decoding with the fake palette would drop the entry's decoded frames.
-    Content::Graphic view(entry.graphic()->name(), entry.data(), entry.size(), Content::GRAPHIC);
+    return ofGraphic(*entry.graphic(), palette);
+}
+
+IndexedPicture IndexedPicture::ofGraphic(Content::Graphic& graphic, const uint8_t* palette)
+{
+    // A view of its own: decoding with the fake palette would drop the graphic's decoded frames.
+    Content::Graphic view(graphic.name(), graphic.data(), graphic.size(), Content::GRAPHIC);
     std::unique_ptr<uint8_t[]> fake(Content::Palette::fake());
     view.setPalette(fake.get());
     uint8_t** frames = view.pixarray();
     return IndexedPicture(std::vector<const uint8_t*>(frames, frames + view.frames()), view.width(), view.height(),
-                          palette ? palette : own->palette());
+                          palette ? palette : graphic.palette());
 }
 
 IndexedPicture IndexedPicture::ofCursor(const Content& entry, const uint8_t* palette)
 {
-    Content::Cursor* cursor = entry.cursor();
+    return ofCursor(*entry.cursor(), palette);
+}
+
+IndexedPicture IndexedPicture::ofCursor(Content::Cursor& cursor, const uint8_t* palette)
+{
     std::unique_ptr<uint8_t[]> fake(Content::Palette::fake());
     Convert::FrameSet images;
     for (unsigned int i = 0; i < Content::Cursor::IMAGES; ++i)
-        images.emplace_back(cursor->gen(i, fake.get()));
+        images.emplace_back(cursor.gen(i, fake.get()));
     const std::vector<uint8_t*> pointers = Convert::framePointers(images);
     return IndexedPicture(std::vector<const uint8_t*>(pointers.begin(), pointers.end()), Content::Cursor::SIDE,
-                          Content::Cursor::SIDE, palette ? palette : cursor->palette());
+                          Content::Cursor::SIDE, palette ? palette : cursor.palette());
 }
 
 IndexedPicture IndexedPicture::single(unsigned int i) const
 {
-    IndexedPicture result = *this;
+    IndexedPicture result;
+    result.width_ = width_;
+    result.height_ = height_;
     result.frames_ = {frames_.at(i)};
+    result.palette_ = palette_;
+    result.transparent_ = transparent_;
     return result;
 }
 
 IndexedPicture IndexedPicture::sheet() const
 {
-    // Each index as a colour of its own, in the four-byte form the sheet builder lays out.
-    Convert::FrameSet rgba;
-    for (const std::vector<uint8_t>& indices : frames_) {
-        std::unique_ptr<uint8_t[]> pixels(new uint8_t[indices.size() * 4]);
-        for (size_t p = 0; p < indices.size(); ++p) {
-            pixels[p * 4] = indices[p];
-            pixels[p * 4 + 3] = 255;
-        }
-        rgba.push_back(std::move(pixels));
-    }
-    std::vector<uint8_t*> pointers = Convert::framePointers(rgba);
-    uint32_t sheetWidth = 0;
-    uint32_t sheetHeight = 0;
-    std::unique_ptr<uint8_t[]> laid(
-        Convert::px2sprite(pointers.data(), width_, height_, count(), &sheetWidth, &sheetHeight));
-    IndexedPicture result = *this;
-    result.width_ = sheetWidth;
-    result.height_ = sheetHeight;
-    std::vector<uint8_t> indices(size_t{sheetWidth} * sheetHeight);
-    bool gaps = false;
-    for (size_t p = 0; p < indices.size(); ++p) {
-        indices[p] = laid[p * 4];
-        gaps = gaps || laid[p * 4 + 3] == 0;
-    }
-    if (gaps && result.transparent_ == NO_TRANSPARENCY) {
+    uint32_t columns = 0;
+    uint32_t rows = 0;
+    Convert::grid(count(), &columns, &rows);
+    IndexedPicture result;
+    result.width_ = columns * width_;
+    result.height_ = rows * height_;
+    result.palette_ = palette_;
+    result.transparent_ = transparent_;
+    // Cells without a frame are undrawn pixels too; without transparency, every pixel is drawn.
+    if (uint64_t{columns} * rows > count() && transparent_ == NO_TRANSPARENCY) {
         std::bitset<256> used;
         for (const std::vector<uint8_t>& frame : frames_)
             for (uint8_t index : frame)
                 used.set(index);
         result.transparent_ = unusedIndex(used);
     }
-    for (size_t p = 0; p < indices.size(); ++p)
-        if (laid[p * 4 + 3] == 0)
-            indices[p] = static_cast<uint8_t>(result.transparent_);
-    result.frames_ = {std::move(indices)};
+    const uint8_t gap = result.transparent_ == NO_TRANSPARENCY ? 0 : static_cast<uint8_t>(result.transparent_);
+    std::vector<uint8_t> laid(size_t{result.width_} * result.height_, gap);
+    for (size_t k = 0; k < frames_.size(); ++k) {
+        uint8_t* cell = laid.data() + (k / columns) * height_ * result.width_ + (k % columns) * width_;
+        for (unsigned int y = 0; y < height_; ++y)
+            std::copy_n(frames_[k].data() + size_t{y} * width_, width_, cell + size_t{y} * result.width_);
+    }
+    result.frames_ = {std::move(laid)};
     return result;
 }
 

@@ -1,13 +1,10 @@
 #pragma once
 
+#include "lbx/Content.h"
+
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
-
-namespace tazek::Lbx {
-class Content;
-}
 
 namespace tazek::Tool {
 
@@ -18,9 +15,11 @@ class IndexedPicture
 public:
     static constexpr int NO_TRANSPARENCY = -1;
 
-    // `palette` null takes the graphic's own. The entry's decoded frames are left as they are.
+    // `palette` null takes the entry's own. The entry's decoded frames are left as they are.
     static IndexedPicture ofGraphic(const Lbx::Content& entry, const uint8_t* palette);
+    static IndexedPicture ofGraphic(Lbx::Content::Graphic& graphic, const uint8_t* palette);
     static IndexedPicture ofCursor(const Lbx::Content& entry, const uint8_t* palette);
+    static IndexedPicture ofCursor(Lbx::Content::Cursor& cursor, const uint8_t* palette);
 
     unsigned int width() const { return width_; }
     unsigned int height() const { return height_; }
@@ -40,9 +39,10 @@ private:
     // `frames` were decoded with the fake palette, so each colour names its index.
     IndexedPicture(const std::vector<const uint8_t*>& frames, unsigned int width, unsigned int height,
                    const uint8_t* palette);
+    IndexedPicture() = default;
 
-    unsigned int width_;
-    unsigned int height_;
+    unsigned int width_ = 0;
+    unsigned int height_ = 0;
     std::vector<std::vector<uint8_t>> frames_;
     std::array<uint8_t, 1024> palette_{};
     int transparent_ = NO_TRANSPARENCY;

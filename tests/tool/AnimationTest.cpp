@@ -3,6 +3,7 @@
 #include "tool/AnimationLoop.h"
 #include "tool/Convert.h"
 #include "tool/GifWrite.h"
+#include "tool/IndexedImage.h"
 #include "tool/IndexedPicture.h"
 
 #include <QImage>
@@ -215,8 +216,7 @@ TEST(IndexedPng, KeepsIndicesPaletteAndTransparencyOfAFrameAndASheet)
     TempDir dir;
     for (const IndexedPicture& saved : {picture.single(3), picture.sheet()}) {
         const std::string path = dir.file("saved.png");
-        Tool::Convert::indexedWrite(path, saved.frame(0), saved.width(), saved.height(), saved.palette(),
-                                    saved.transparent());
+        Tool::IndexedImage::fromPicture(saved).write(path);
         const QImage image(QString::fromStdString(path));
         ASSERT_EQ(image.format(), QImage::Format_Indexed8);
         ASSERT_EQ(image.size(), QSize(int(saved.width()), int(saved.height())));

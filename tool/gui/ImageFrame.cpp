@@ -2,6 +2,7 @@
 
 #include "tool/Convert.h"
 #include "tool/GifWrite.h"
+#include "tool/IndexedImage.h"
 #include "tool/gui/PictureView.h"
 #include "tool/gui/SaveName.h"
 
@@ -285,8 +286,7 @@ void ImageFrame::onSaveIndexed(bool sheet)
     saveWith("Save indexed PNG", "Indexed PNG (*.png)", "png", [this, sheet, current](const std::string& path) {
         const IndexedPicture all = indexed_();
         const IndexedPicture picture = sheet ? all.sheet() : all.single(static_cast<unsigned int>(current));
-        Convert::indexedWrite(path, picture.frame(0), picture.width(), picture.height(), picture.palette(),
-                              picture.transparent());
+        IndexedImage::fromPicture(picture).write(path);
     });
 }
 
