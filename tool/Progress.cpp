@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <sched.h>
 #include <thread>
 #include <unistd.h>
 
@@ -16,6 +17,15 @@ volatile std::sig_atomic_t stopRequested = 0;
 extern "C" void onInterrupt(int)
 {
     stopRequested = 1;
+}
+
+// The cores this process may run on, which taskset or a container may limit below the machine's.
+size_t cores()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<size_t>(CPU_COUNT(&set));
+    return std::thread::hardware_concurrency();
 }
 
 double seconds(std::chrono::steady_clock::duration duration)
@@ -63,7 +73,7 @@ void Progress::run(size_t count, const std::function<std::string(size_t)>& name,
             }
         }
     };
-    const size_t threads = std::max<size_t>(1, std::min<size_t>(std::thread::hardware_concurrency(), count));
+    const size_t threads = std::max<size_t>(1, std::min<size_t>(cores(), count));
     std::vector<std::thread> pool;
     for (size_t t = 1; t < threads; ++t)
         pool.emplace_back(worker);
