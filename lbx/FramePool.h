@@ -32,9 +32,11 @@ public:
         size_t capacity_ = 0;
     };
 
-    // What the pool keeps at most: blocks, and their bytes in all.
+    // What the pool keeps at most: blocks, and their bytes in all. The bytes hold the frames of the
+    // largest graphics (60 frames of 640 x 480 take 74 MB); with less, every such graphic pays
+    // fresh pages for what does not fit.
     static constexpr size_t MAX_BLOCKS = 512;
-    static constexpr size_t MAX_BYTES = size_t{64} << 20;
+    static constexpr size_t MAX_BYTES = size_t{128} << 20;
 
     // A block of at least `bytes`, with undefined contents; throws std::bad_alloc.
     static Block take(size_t bytes);

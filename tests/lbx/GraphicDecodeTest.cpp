@@ -427,9 +427,11 @@ TEST(GraphicDecode, framesDrawnInReusedMemoryShowNothingOfTheGraphicBefore)
     const Buffer fake(Palette::fake());
     for (int round = 0; round < 2; ++round) {
         before->graphic()->setPalette(fake.get());
-        before->graphic()->pixarray();
+        const uint8_t* dropped = before->graphic()->pixarray()[0];
         before->graphic()->setPalette(nullptr);
         after->graphic()->setPalette(fake.get());
+        uint8_t** drawn = after->graphic()->pixarray();
+        EXPECT_TRUE(drawn[0] == dropped || drawn[1] == dropped) << "memory not reused, round " << round;
         EXPECT_EQ(decodedIndices(after->graphic(), 1), (std::vector<int>{_, 1, _, 2, _, _, _, _})) << round;
         EXPECT_EQ(decodedIndices(after->graphic(), 0), (std::vector<int>{_, 1, _, _, _, _, _, _})) << round;
         after->graphic()->setPalette(nullptr);
