@@ -7,6 +7,7 @@
 #include "lbx/Graphic.h"
 #include "lbx/Write.h"
 #include "tool/Convert.h"
+#include "tool/IndexedImage.h"
 #include "tool/Palettes.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,8 +43,9 @@ constexpr unsigned int UNPACKED_ARCHIVES = 3;
 const char convertTool[] = "/usr/bin/convert-im6.q16";
 
 std::string folder;
-// tazek-open-all, built beside this program.
+// tazek-open-all and tazek-tool, built beside this program.
 std::string helperPath;
+std::string toolPath;
 
 std::string archivePath(unsigned int file)
 {
@@ -167,8 +170,9 @@ double childSeconds()
 }
 
 // Runs `arguments` with its standard output in `output` and waits for it; throws unless it exits
-// with status 0. Returns the CPU seconds it took.
-double runTool(std::vector<std::string>& arguments, const std::string& output = "/dev/null")
+// with status 0. Returns the CPU seconds it took, and its peak memory in `peakBytes` if given.
+double runTool(std::vector<std::string>& arguments, const std::string& output = "/dev/null",
+               uint64_t* peakBytes = nullptr)
 {
     std::vector<char*> argv;
     for (std::string& argument : arguments)
@@ -180,11 +184,14 @@ double runTool(std::vector<std::string>& arguments, const std::string& output = 
     const double before = childSeconds();
     pid_t pid;
     int status = 0;
+    struct rusage usage = {};
     const bool ran = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
-                     waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+                     wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     posix_spawn_file_actions_destroy(&actions);
     if (!ran)
         throw std::runtime_error(std::string(argv[0]) + " failed");
+    if (peakBytes)
+        *peakBytes = static_cast<uint64_t>(usage.ru_maxrss) * 1024;
     return childSeconds() - before;
 }
 
@@ -336,13 +343,14 @@ void convertToPng(benchmark::State& state)
         graphic->setPalette(nullptr);
         const std::string name = raw + "/" + sheetName(e) + ".raw";
         Content::Write::write(name, reinterpret_cast<char*>(sheet.get()), width * height * 4);
-        arguments.insert(arguments.end(), {"-size", std::to_string(width) + "x" + std::to_string(height),
-                                           "rgba:" + name, "-write", out + "/" + sheetName(e) + ".png", "+delete"});
+        arguments.insert(arguments.end(),
+                         {"-size", std::to_string(width) + "x" + std::to_string(height), "rgba:" + name, "-write",
+                          "PNG8:" + out + "/" + sheetName(e) + ".png", "+delete"});
         perRun += pixels(e.content);
     }
     // The last sheet is the command's own output.
     arguments.resize(arguments.size() - 3);
-    arguments.push_back(out + "/" + sheetName(graphics.back()) + ".png");
+    arguments.push_back("PNG8:" + out + "/" + sheetName(graphics.back()) + ".png");
     uint64_t count = 0;
     while (state.KeepRunning()) {
         state.SetIterationTime(runTool(arguments));
@@ -352,6 +360,90 @@ void convertToPng(benchmark::State& state)
     state.counters["PNG MB"] = static_cast<double>(folderBytes(out)) / 1e6;
 }
 
+// As the export writes them: each graphic's frames as a sheet of palette indices, an 8-bit
+// palette PNG with the palette the tables name.
+void exportSheets(benchmark::State& state)
+{
+    const std::vector<Entry> graphics = entriesOf(Content::GRAPHIC, largestArchives());
+    const std::string out = outputFolder("sheets");
+    uint64_t count = 0;
+    while (state.KeepRunning()) {
+        for (const Entry& e : graphics) {
+            std::unique_ptr<uint8_t[]> palette = paletteOf(e);
+            const std::vector<char> png =
+                tazek::Tool::IndexedImage::fromGraphic(*e.content->graphic(), palette.get()).png();
+            const std::string path = out + "/" + sheetName(e) + ".png";
+            Content::Write::write(path, png.data(), static_cast<unsigned int>(png.size()));
+            count += pixels(e.content);
+        }
+    }
+    setRates(state, count, 0);
+    state.counters["PNG MB"] = static_cast<double>(folderBytes(out)) / 1e6;
+}
+
+// Width × height of a PNG file, from its header.
+uint64_t pngPixels(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    const auto field = [&](int at) {
+        return uint64_t{header[at]} << 24 | uint64_t{header[at + 1]} << 16 | uint64_t{header[at + 2]} << 8 |
+               header[at + 3];
+    };
+    return field(16) * field(20);
+}
+
+// `tazek-tool -xg` of the graphic with the most pixels: its peak memory against the bytes of its
+// decoded frames and of the RGBA sheet they make.
+void extractLargestSheet(benchmark::State& state)
+{
+    const std::vector<Entry> graphics = entriesOf(Content::GRAPHIC, allFiles());
+    const Entry& largest = *std::max_element(graphics.begin(), graphics.end(), [](const Entry& a, const Entry& b) {
+        return pixels(a.content) < pixels(b.content);
+    });
+    const std::string out = outputFolder("extract");
+    const std::string sheet = out + "/sheet.png";
+    const std::string palette = out + "/palette.gpl";
+    tazek::Tool::Convert::paletteWrite(palette, paletteOf(largest).get());
+    std::vector<std::string> arguments = {
+        toolPath, "-xg", archivePath(largest.file), std::to_string(largest.index), "-p", palette, "-o", sheet};
+    uint64_t peak = 0;
+    while (state.KeepRunning())
+        state.SetIterationTime(runTool(arguments, "/dev/null", &peak));
+    const double frameBytes = static_cast<double>(pixels(largest.content)) * 4;
+    const double sheetBytes = static_cast<double>(pngPixels(sheet)) * 4;
+    state.counters["peak/(frames+sheet)"] = static_cast<double>(peak) / (frameBytes + sheetBytes);
+    state.counters["frames MB"] = frameBytes / 1e6;
+    state.counters["peak MB"] = static_cast<double>(peak) / 1e6;
+}
+
+double wallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// `tazek-tool -ex` of the whole installation, on the first `cores` cores; wall time.
+void exportInstallation(benchmark::State& state)
+{
+    const auto cores = static_cast<int>(state.range(0));
+    const std::string out = outputFolder("export-" + std::to_string(cores));
+    std::vector<std::string> arguments = {"/usr/bin/taskset",
+                                          "-c",
+                                          cores == 1 ? "0" : "0-" + std::to_string(cores - 1),
+                                          toolPath,
+                                          "-ex",
+                                          folder,
+                                          "-q",
+                                          "-o",
+                                          out};
+    while (state.KeepRunning()) {
+        const double start = wallSeconds();
+        runTool(arguments);
+        state.SetIterationTime(wallSeconds() - start);
+    }
+}
+
 } // namespace
 
 BENCHMARK(openArchives)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
@@ -359,6 +451,9 @@ BENCHMARK(readArchives)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterati
 BENCHMARK(decodeGraphics)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(encodeGraphicsAndCursors)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(unpackToPng)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(exportSheets)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(extractLargestSheet)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(exportInstallation)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(convertToPng)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 int main(int argc, char** argv)
@@ -370,6 +465,7 @@ int main(int argc, char** argv)
     }
     folder = argv[1];
     helperPath = (std::filesystem::path(argv[0]).parent_path() / "tazek-open-all").string();
+    toolPath = (std::filesystem::path(argv[0]).parent_path() / "tazek-tool").string();
     // The standard tool gets the one core that we use.
     setenv("MAGICK_THREAD_LIMIT", "1", 1);
     benchmark::RunSpecifiedBenchmarks();

@@ -14,7 +14,7 @@ scale=${SCALE:-1}
 seed=1
 
 # The baselines' tools and the report's JSON reader come on top of the build's packages.
-scripts/install-deps.sh imagemagick hyperfine jq
+scripts/install-deps.sh imagemagick hyperfine jq util-linux
 
 cmake -S . -B "$build_dir" -DTAZEK_BUILD_TESTS=OFF -DTAZEK_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$build_dir" -j"$(nproc)" --target tazek-tool tazek-generate tazek-bench tazek-open-all tazek-qt-only
@@ -37,6 +37,17 @@ GLIBC_TUNABLES=glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=
   "$bin/tazek-bench" "$installation" --benchmark_filter='decodeGraphics|encodeGraphicsAndCursors' \
   --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true --benchmark_out="$build_dir/bench-kept.json" --benchmark_out_format=json
+
+echo "== export of the installation, then rebuild from it"
+rm -rf "$build_dir/exported" "$build_dir/rebuilt"
+"$bin/tazek-tool" -ex "$installation" -q -o "$build_dir/exported"
+"$bin/tazek-tool" -rb "$build_dir/exported" -q -o "$build_dir/rebuilt"
+archives=0
+identical=0
+for archive in "$installation"/*.LBX; do
+  archives=$((archives + 1))
+  if cmp -s "$archive" "$build_dir/rebuilt/$(basename "$archive")"; then identical=$((identical + 1)); fi
+done
 
 echo "== start-up ($repetitions rounds of hyperfine)"
 for round in $(seq "$repetitions"); do
@@ -69,6 +80,17 @@ encode_kept_faults=$(median encodeGraphicsAndCursors faults/MP "$build_dir/bench
 unpack=$(median unpackToPng cpu_time)
 convert=$(median convertToPng real_time)
 unpack_ratio=$(ratio "$unpack" "$convert")
+sheets=$(median exportSheets cpu_time)
+sheets_ratio=$(ratio "$sheets" "$convert")
+sheets_mb=$(median exportSheets "PNG MB")
+convert_mb=$(median convertToPng "PNG MB")
+size_ratio=$(ratio "$sheets_mb" "$convert_mb")
+extract_peak=$(median extractLargestSheet "peak/(frames+sheet)")
+extract_mb=$(median extractLargestSheet "peak MB")
+extract_frames_mb=$(median extractLargestSheet "frames MB")
+export_one=$(median exportInstallation/1 real_time)
+export_two=$(median exportInstallation/2 real_time)
+export_ratio=$(ratio "$export_two" "$export_one")
 # The round whose ratio is the median, as: ratio, tool's median, Qt-only median.
 read -r startup_ratio startup_tool startup_qt < <(for round in $(seq "$repetitions"); do
   jq -r '"\(.results[0].median / .results[1].median) \(.results[0].median * 1000) \(.results[1].median * 1000)"' \
@@ -81,16 +103,27 @@ row "goal" "measured" "target" "result"
 row "open every archive / read its bytes (CPU)" "$open_ratio ($(printf '%.0f / %.0f ms' "$open" "$read"))" "<= 1.30" \
   "$(verdict "$open_ratio" 1.3 "<=")"
 row "peak memory / installation size" "$(printf '%.2f' "$peak")" "<= 1.20" "$(verdict "$peak" 1.2 "<=")"
-row "decode every frame, one core" "$(printf '%.0f MP/s, %.0f faults/MP' "$decode" "$decode_faults")" ">= 400" \
-  "$(verdict "$decode" 400 ">=")"
+row "decode every frame, one core" "$(printf '%.0f MP/s, %.0f faults/MP' "$decode" "$decode_faults")" ">= 1000" \
+  "$(verdict "$decode" 1000 ">=")"
 row "  the same, freed memory kept" "$(printf '%.0f MP/s, %.0f faults/MP' "$decode_kept" "$decode_kept_faults")" \
-  ">= 400" "$(verdict "$decode_kept" 400 ">=")"
+  ">= 1000" "$(verdict "$decode_kept" 1000 ">=")"
 row "createDebug every graphic and cursor" "$(printf '%.0f MP/s, %.0f faults/MP' "$encode" "$encode_faults")" \
   ">= 100" "$(verdict "$encode" 100 ">=")"
 row "  the same, freed memory kept" "$(printf '%.0f MP/s, %.0f faults/MP' "$encode_kept" "$encode_kept_faults")" \
   ">= 100" "$(verdict "$encode_kept" 100 ">=")"
 row "unpack to PNG / convert-im6 (CPU)" "$unpack_ratio ($(printf '%.0f / %.0f ms' "$unpack" "$convert"))" "<= 1.00" \
   "$(verdict "$unpack_ratio" 1 "<=")"
+row "indexed sheets / convert-im6 PNG8 (CPU)" "$sheets_ratio ($(printf '%.0f / %.0f ms' "$sheets" "$convert"))" \
+  "<= 0.30" "$(verdict "$sheets_ratio" 0.3 "<=")"
+row "  their PNG bytes / convert-im6's" "$size_ratio ($(printf '%.1f / %.1f MB' "$sheets_mb" "$convert_mb"))" \
+  "<= 1.00" "$(verdict "$size_ratio" 1 "<=")"
+row "-xg peak / its frames + sheet" \
+  "$(printf '%.2f (%.0f MB, frames %.0f MB)' "$extract_peak" "$extract_mb" "$extract_frames_mb")" "<= 1.20" \
+  "$(verdict "$extract_peak" 1.2 "<=")"
+row "export on 2 cores / on 1 core (wall)" "$export_ratio ($(printf '%.1f / %.1f s' \
+  "$(ratio "$export_two" 1000)" "$(ratio "$export_one" 1000)"))" "<= 0.55" "$(verdict "$export_ratio" 0.55 "<=")"
+row "export, rebuild: archives byte-identical" "$identical of $archives" "all" \
+  "$([ "$identical" -eq "$archives" ] && echo met || echo MISSED)"
 row "tazek-tool -v / Qt-only start (wall)" \
   "$(printf '%.2f (%.1f / %.1f ms)' "$startup_ratio" "$startup_tool" "$startup_qt")" "<= 1.20" \
   "$(verdict "$startup_ratio" 1.2 "<=")"
