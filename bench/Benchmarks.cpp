@@ -170,9 +170,8 @@ double childSeconds()
 }
 
 // Runs `arguments` with its standard output in `output` and waits for it; throws unless it exits
-// with status 0. Returns the CPU seconds it took, and its peak memory in `peakBytes` if given.
-double runTool(std::vector<std::string>& arguments, const std::string& output = "/dev/null",
-               uint64_t* peakBytes = nullptr)
+// with status 0. Returns the CPU seconds it took.
+double runTool(std::vector<std::string>& arguments, const std::string& output = "/dev/null")
 {
     std::vector<char*> argv;
     for (std::string& argument : arguments)
@@ -184,14 +183,11 @@ double runTool(std::vector<std::string>& arguments, const std::string& output = 
     const double before = childSeconds();
     pid_t pid;
     int status = 0;
-    struct rusage usage = {};
     const bool ran = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
-                     wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+                     waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     posix_spawn_file_actions_destroy(&actions);
     if (!ran)
         throw std::runtime_error(std::string(argv[0]) + " failed");
-    if (peakBytes)
-        *peakBytes = static_cast<uint64_t>(usage.ru_maxrss) * 1024;
     return childSeconds() - before;
 }
 
@@ -395,7 +391,8 @@ uint64_t pngPixels(const std::string& path)
 }
 
 // `tazek-tool -xg` of the graphic with the most pixels: its peak memory against the bytes of its
-// decoded frames and of the RGBA sheet they make.
+// decoded frames and of the RGBA sheet they make. The peak comes from time(1): a child spawned
+// by this large process would count this process's memory as its own until it execs.
 void extractLargestSheet(benchmark::State& state)
 {
     const std::vector<Entry> graphics = entriesOf(Content::GRAPHIC, allFiles());
@@ -405,17 +402,32 @@ void extractLargestSheet(benchmark::State& state)
     const std::string out = outputFolder("extract");
     const std::string sheet = out + "/sheet.png";
     const std::string palette = out + "/palette.gpl";
+    const std::string report = out + "/peak";
     tazek::Tool::Convert::paletteWrite(palette, paletteOf(largest).get());
-    std::vector<std::string> arguments = {
-        toolPath, "-xg", archivePath(largest.file), std::to_string(largest.index), "-p", palette, "-o", sheet};
-    uint64_t peak = 0;
-    while (state.KeepRunning())
-        state.SetIterationTime(runTool(arguments, "/dev/null", &peak));
+    std::vector<std::string> arguments = {"/usr/bin/time",
+                                          "-f",
+                                          "%M",
+                                          "-o",
+                                          report,
+                                          toolPath,
+                                          "-xg",
+                                          archivePath(largest.file),
+                                          std::to_string(largest.index),
+                                          "-p",
+                                          palette,
+                                          "-o",
+                                          sheet};
+    double peak = 0;
+    while (state.KeepRunning()) {
+        state.SetIterationTime(runTool(arguments));
+        std::ifstream(report) >> peak;
+        peak *= 1024;
+    }
     const double frameBytes = static_cast<double>(pixels(largest.content)) * 4;
     const double sheetBytes = static_cast<double>(pngPixels(sheet)) * 4;
-    state.counters["peak/(frames+sheet)"] = static_cast<double>(peak) / (frameBytes + sheetBytes);
+    state.counters["peak/(frames+sheet)"] = peak / (frameBytes + sheetBytes);
     state.counters["frames MB"] = frameBytes / 1e6;
-    state.counters["peak MB"] = static_cast<double>(peak) / 1e6;
+    state.counters["peak MB"] = peak / 1e6;
 }
 
 double wallSeconds()

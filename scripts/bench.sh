@@ -14,7 +14,7 @@ scale=${SCALE:-1}
 seed=1
 
 # The baselines' tools and the report's JSON reader come on top of the build's packages.
-scripts/install-deps.sh imagemagick hyperfine jq util-linux
+scripts/install-deps.sh imagemagick hyperfine jq util-linux time
 
 cmake -S . -B "$build_dir" -DTAZEK_BUILD_TESTS=OFF -DTAZEK_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$build_dir" -j"$(nproc)" --target tazek-tool tazek-generate tazek-bench tazek-open-all tazek-qt-only
