@@ -18,10 +18,16 @@ namespace {
 
 constexpr uint8_t UNDRAWN_ALPHA = 0;
 
-// The index that the fake palette shows as `pixel`; see Content::Palette::fake.
-uint8_t fakeIndex(const uint8_t* pixel)
+// Decoded with this palette, a drawn pixel holds its index in its red byte and is opaque; an
+// undrawn one stays all zero.
+std::unique_ptr<uint8_t[]> indexPalette()
 {
-    return static_cast<uint8_t>((pixel[1] - 4) / 4 * 63 + (pixel[2] - 4) / 4);
+    std::unique_ptr<uint8_t[]> palette(new uint8_t[Content::Palette::BYTES]());
+    for (unsigned int i = 0; i < Content::Palette::COLOURS; ++i) {
+        palette[i * 4] = static_cast<uint8_t>(i);
+        palette[i * 4 + 3] = 255;
+    }
+    return palette;
 }
 
 // The lowest index that no drawn pixel uses.
@@ -41,30 +47,25 @@ IndexedPicture::IndexedPicture(const std::vector<const uint8_t*>& frames, unsign
 {
     std::copy(palette, palette + palette_.size(), palette_.begin());
     const size_t pixels = size_t{width} * height;
-    std::vector<std::vector<bool>> drawn;
     std::bitset<256> used;
     bool undrawn = false;
     for (const uint8_t* rgba : frames) {
-        std::vector<uint8_t> indices(pixels);
-        std::vector<bool> mask(pixels);
         for (size_t p = 0; p < pixels; ++p) {
-            mask[p] = rgba[p * 4 + 3] != UNDRAWN_ALPHA;
-            undrawn = undrawn || !mask[p];
-            if (mask[p]) {
-                indices[p] = fakeIndex(rgba + p * 4);
-                used.set(indices[p]);
-            }
+            if (rgba[p * 4 + 3] == UNDRAWN_ALPHA)
+                undrawn = true;
+            else
+                used.set(rgba[p * 4]);
         }
-        frames_.push_back(std::move(indices));
-        drawn.push_back(std::move(mask));
     }
-    if (!undrawn)
-        return;
-    transparent_ = unusedIndex(used);
-    for (size_t f = 0; f < frames_.size(); ++f)
+    if (undrawn)
+        transparent_ = unusedIndex(used);
+    const auto gap = static_cast<uint8_t>(std::max(transparent_, 0));
+    for (const uint8_t* rgba : frames) {
+        std::vector<uint8_t> indices(pixels);
         for (size_t p = 0; p < pixels; ++p)
-            if (!drawn[f][p])
-                frames_[f][p] = static_cast<uint8_t>(transparent_);
+            indices[p] = rgba[p * 4 + 3] == UNDRAWN_ALPHA ? gap : rgba[p * 4];
+        frames_.push_back(std::move(indices));
+    }
 }
 
 IndexedPicture IndexedPicture::ofGraphic(const Content& entry, const uint8_t* palette)
@@ -74,10 +75,10 @@ IndexedPicture IndexedPicture::ofGraphic(const Content& entry, const uint8_t* pa
 
 IndexedPicture IndexedPicture::ofGraphic(Content::Graphic& graphic, const uint8_t* palette)
 {
-    // A view of its own: decoding with the fake palette would drop the graphic's decoded frames.
+    // A view of its own: decoding with the index palette would drop the graphic's decoded frames.
     Content::Graphic view(graphic.name(), graphic.data(), graphic.size(), Content::GRAPHIC);
-    std::unique_ptr<uint8_t[]> fake(Content::Palette::fake());
-    view.setPalette(fake.get());
+    const std::unique_ptr<uint8_t[]> indices = indexPalette();
+    view.setPalette(indices.get());
     uint8_t** frames = view.pixarray();
     return IndexedPicture(std::vector<const uint8_t*>(frames, frames + view.frames()), view.width(), view.height(),
                           palette ? palette : graphic.palette());
@@ -90,10 +91,10 @@ IndexedPicture IndexedPicture::ofCursor(const Content& entry, const uint8_t* pal
 
 IndexedPicture IndexedPicture::ofCursor(Content::Cursor& cursor, const uint8_t* palette)
 {
-    std::unique_ptr<uint8_t[]> fake(Content::Palette::fake());
+    const std::unique_ptr<uint8_t[]> indices = indexPalette();
     Convert::FrameSet images;
     for (unsigned int i = 0; i < Content::Cursor::IMAGES; ++i)
-        images.emplace_back(cursor.gen(i, fake.get()));
+        images.emplace_back(cursor.gen(i, indices.get()));
     const std::vector<uint8_t*> pointers = Convert::framePointers(images);
     return IndexedPicture(std::vector<const uint8_t*>(pointers.begin(), pointers.end()), Content::Cursor::SIDE,
                           Content::Cursor::SIDE, palette ? palette : cursor.palette());

@@ -36,7 +36,7 @@ public:
     IndexedPicture sheet() const;
 
 private:
-    // `frames` were decoded with the fake palette, so each colour names its index.
+    // `frames` were decoded with the index palette, so each colour names its index.
     IndexedPicture(const std::vector<const uint8_t*>& frames, unsigned int width, unsigned int height,
                    const uint8_t* palette);
     IndexedPicture() = default;
