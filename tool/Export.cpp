@@ -6,9 +6,12 @@
 #include "tool/Args.h"
 #include "tool/Commands.h"
 #include "tool/Convert.h"
+#include "tool/FontCommands.h"
 #include "tool/IndexedImage.h"
 #include "tool/Palettes.h"
 #include "tool/Progress.h"
+#include "tool/RecordCommands.h"
+#include "tool/TextCommands.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -131,25 +134,112 @@ void exportRaw(Content& content, QJsonObject& entry, const QString& folder, unsi
     writeFile(folder, name, std::string(content.data(), content.size()), progress, &entry);
 }
 
-void exportEntry(Content& content, QJsonObject& entry, const QString& folder, File::LBX_FILE file, unsigned int index,
-                 Palettes& palettes, const ExportOptions& options, Progress& progress)
+void exportSound(Content& content, QJsonObject& entry, const QString& folder, unsigned int index, Progress& progress)
+{
+    const std::string name = entryName(index, ".wav");
+    entry["file"] = QString::fromStdString(name);
+    writeFile(folder, name, std::string(content.data(), content.size()), progress, &entry);
+}
+
+// Texts and records in the files of -xt and -xr. Those files say only what may be edited, so the
+// entry's bytes go into the manifest as the base the edits are put on.
+void exportJson(const std::string& archive, Content& content, QJsonObject& entry, const QString& folder,
+                unsigned int index, Progress& progress)
+{
+    const TextEncoding encoding;
+    const QJsonObject json = content.type() == Content::TEXT
+                                 ? textFile(archive, {textEntry(index, *content.text(), encoding)}, encoding)
+                                 : recordsFile(archive, index, content, encoding);
+    const std::string name = entryName(index, ".json");
+    entry["file"] = QString::fromStdString(name);
+    entry["base"] = QString::fromLatin1(QByteArray(content.data(), static_cast<int>(content.size())).toBase64());
+    writeFile(folder, name, QJsonDocument(json).toJson().toStdString(), progress, &entry);
+}
+
+std::string fileHash(const QString& path, Progress& progress)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("could not read '" + path.toStdString() + "'");
+    const QByteArray bytes = file.readAll();
+    progress.fileWritten(static_cast<uint64_t>(bytes.size()));
+    return sha256(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+// The metrics and character sheets of -xs, kept only when they build the entry again exactly.
+void exportFont(Content& content, QJsonObject& entry, const QString& folder, unsigned int index, Progress& progress)
+{
+    const std::string name = entryName(index, ".json");
+    const std::string path = (folder + "/" + QString::fromStdString(name)).toStdString();
+    entry["file"] = QString::fromStdString(name);
+    QJsonArray sheets;
+    for (const std::string& sheet : writeFontFiles(content.font()->decode(), path, std::nullopt)) {
+        const QString sheetName = QString::fromStdString(sheet);
+        sheets.append(QJsonObject{{"file", sheetName},
+                                  {"sha256", QString::fromStdString(fileHash(folder + "/" + sheetName, progress))}});
+    }
+    entry["sheets"] = sheets;
+    entry["sha256"] = QString::fromStdString(fileHash(QString::fromStdString(path), progress));
+    const std::unique_ptr<Content> again(readFontFiles(path, nullptr));
+    if (std::string(again->data(), again->size()) != std::string(content.data(), content.size()))
+        throw std::runtime_error("its character sheets do not give back its bytes");
+}
+
+// The forms an entry may take besides its bytes, by type.
+const char* exportForm(const std::string& archive, Content& content, QJsonObject& entry, const QString& folder,
+                       File::LBX_FILE file, unsigned int index, Palettes& palettes, const ExportOptions& options,
+                       Progress& progress)
+{
+    switch (content.type()) {
+    case Content::GRAPHIC: {
+        const auto palette = graphicPalette(palettes, file, index, content.graphic());
+        exportGraphic(content, entry, folder, index, palette.get(), options, progress);
+        return "png";
+    }
+    case Content::CURSOR:
+        exportCursor(content, entry, folder, index, progress);
+        return "png";
+    case Content::SOUND:
+        exportSound(content, entry, folder, index, progress);
+        return "wav";
+    case Content::TEXT:
+    case Content::LEADER:
+    case Content::RACE:
+        exportJson(archive, content, entry, folder, index, progress);
+        return "json";
+    case Content::FONT:
+        exportFont(content, entry, folder, index, progress);
+        return "sheets";
+    default:
+        return nullptr;
+    }
+}
+
+// Removes the files an entry's form had written.
+void removeFiles(const QString& folder, const QJsonObject& entry)
+{
+    for (const char* key : {"file", "palette"})
+        if (entry.contains(key))
+            QFile::remove(folder + "/" + entry[key].toString());
+    for (const QJsonValue sheet : entry["sheets"].toArray())
+        QFile::remove(folder + "/" + sheet.toObject()["file"].toString());
+}
+
+void exportEntry(const std::string& archive, Content& content, QJsonObject& entry, const QString& folder,
+                 File::LBX_FILE file, unsigned int index, Palettes& palettes, const ExportOptions& options,
+                 Progress& progress)
 {
     entry["type"] = QString::fromStdString(content.typeStr());
     entry["entrySha256"] = QString::fromStdString(sha256(content.data(), content.size()));
     try {
-        if (content.type() == Content::GRAPHIC) {
-            const auto palette = graphicPalette(palettes, file, index, content.graphic());
-            exportGraphic(content, entry, folder, index, palette.get(), options, progress);
-            entry["form"] = "png";
-            return;
-        }
-        if (content.type() == Content::CURSOR) {
-            exportCursor(content, entry, folder, index, progress);
-            entry["form"] = "png";
+        if (const char* form = exportForm(archive, content, entry, folder, file, index, palettes, options, progress)) {
+            entry["form"] = form;
             return;
         }
     } catch (const std::exception& e) {
-        // No picture holds it (no pixels, or every index drawn beside transparency): kept as bytes.
+        // The form cannot hold it (a picture without pixels, a font its sheets do not rebuild):
+        // kept as bytes.
+        removeFiles(folder, entry);
         entry = QJsonObject{{"index", entry["index"]},
                             {"type", entry["type"]},
                             {"entrySha256", entry["entrySha256"]},
@@ -174,7 +264,7 @@ void exportArchive(const QString& path, const QString& out, Palettes& palettes, 
             if (Progress::interrupted())
                 throw std::runtime_error("interrupted");
             QJsonObject entry{{"index", static_cast<int>(i)}};
-            exportEntry(*archive[i], entry, folder.path(), file, i, palettes, options, progress);
+            exportEntry(path.toStdString(), *archive[i], entry, folder.path(), file, i, palettes, options, progress);
             entries.append(entry);
             progress.entryDone();
         }

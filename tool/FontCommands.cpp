@@ -95,19 +95,17 @@ std::string unescape(const std::string& text)
     return bytes;
 }
 
-std::string extractSheets()
+std::vector<std::string> writeFontFiles(const Font::Data& data, const std::string& path,
+                                        std::optional<unsigned int> only)
 {
-    std::unique_ptr<Content> content(parseContent());
-    const bool single = nonOptionLeft();
-    const uint32_t only = single ? parseIndex("style or output", Font::STYLES) : 0;
-    const std::string path = parseOutpath();
-    const Font::Data data = content->font()->decode();
     FontMetrics::Sheets sheets;
+    std::vector<std::string> written;
     for (unsigned int style = 0; style < Font::STYLES; ++style) {
-        if (single && style != only)
+        if (only && style != *only)
             continue;
         sheets[style] = sheetName(path, style);
         FontSheet::write(besides(path, sheets[style]), data, style);
+        written.push_back(sheets[style]);
     }
     const std::string metrics = FontMetrics::text(data, sheets);
     try {
@@ -115,6 +113,32 @@ std::string extractSheets()
     } catch (const std::runtime_error&) {
         throw std::runtime_error("could not write to '" + path + "'");
     }
+    return written;
+}
+
+Content* readFontFiles(const std::string& path, const Content* base)
+{
+    Font::Data data = base ? base->font()->decode() : Font::Data();
+    FontMetrics::Sheets sheets;
+    FontMetrics::parse(readText(path), path, data, sheets);
+    for (unsigned int style = 0; style < Font::STYLES; ++style) {
+        if (!sheets[style].empty())
+            FontSheet::read(besides(path, sheets[style]), data, style);
+        else if (!base)
+            throw std::runtime_error("style " + std::to_string(style) + " has no sheet in '" + path +
+                                     "'; give a font to take its glyphs from");
+    }
+    return Font::create(data);
+}
+
+std::string extractSheets()
+{
+    std::unique_ptr<Content> content(parseContent());
+    const bool single = nonOptionLeft();
+    const std::optional<unsigned int> only =
+        single ? std::optional<unsigned int>(parseIndex("style or output", Font::STYLES)) : std::nullopt;
+    const std::string path = parseOutpath();
+    writeFontFiles(content->font()->decode(), path, only);
     return "";
 }
 
@@ -125,17 +149,7 @@ std::string createFont()
     const std::string metricsPath = arg[ac++];
     std::unique_ptr<Content> base(nonOptionLeft() ? parseContent() : nullptr);
     const std::string out = parseOutpath();
-    Font::Data data = base ? base->font()->decode() : Font::Data();
-    FontMetrics::Sheets sheets;
-    FontMetrics::parse(readText(metricsPath), metricsPath, data, sheets);
-    for (unsigned int style = 0; style < Font::STYLES; ++style) {
-        if (!sheets[style].empty())
-            FontSheet::read(besides(metricsPath, sheets[style]), data, style);
-        else if (!base)
-            throw std::runtime_error("style " + std::to_string(style) + " has no sheet in '" + metricsPath +
-                                     "'; give a font to take its glyphs from");
-    }
-    std::unique_ptr<Content> font(Font::create(data));
+    std::unique_ptr<Content> font(readFontFiles(metricsPath, base.get()));
     font->write(out);
     return "";
 }

@@ -2,12 +2,17 @@
 #include "lbx/Cursor.h"
 #include "lbx/File.h"
 #include "lbx/Graphic.h"
+#include "lbx/Sound.h"
 #include "lbx/Write.h"
 #include "tool/Args.h"
 #include "tool/Commands.h"
 #include "tool/Convert.h"
+#include "tool/FontCommands.h"
 #include "tool/IndexedImage.h"
+#include "tool/Json.h"
 #include "tool/Progress.h"
+#include "tool/RecordCommands.h"
+#include "tool/TextCommands.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -83,19 +88,89 @@ Content* encodeCursor(const std::string& path, const std::string& gplPath)
     return IndexedImage::encodeCursor(images, palette.get());
 }
 
+// The entry the edits of its text or records file are put on, as the manifest keeps it.
+std::unique_ptr<Content> baseOf(const QJsonObject& entry, const std::string& name)
+{
+    const QByteArray base = QByteArray::fromBase64(entry["base"].toString().toLatin1());
+    if (sha256(base) != entry["entrySha256"].toString().toStdString())
+        throw std::runtime_error("the manifest's copy of the entry is broken");
+    return std::unique_ptr<Content>(contentOf(base, name));
+}
+
+Content* importText(const std::string& path, const Content& base, unsigned int index)
+{
+    const TextFile text = readTextFile(path);
+    const std::string where = "entry " + std::to_string(index);
+    if (text.entries.size() != 1 || Json::integer(Json::objectAt(text.entries, 0, where), "index", where) != index)
+        throw std::runtime_error("the file should hold " + where + " and no other");
+    unsigned int changes = 0;
+    Content* edited = editText(base, text.entries[0].toObject(), where, text.encoding, &changes);
+    return edited ? edited : new Content(base);
+}
+
+Content* importRecords(const std::string& path, const Content& base, unsigned int index)
+{
+    const QJsonObject root = Json::read(path);
+    const std::string where = "'" + path + "'";
+    if (Json::integer(root, "entry", where) != index)
+        throw std::runtime_error("the file should be for entry " + std::to_string(index));
+    Content* edited = editRecords(base, root, where, "entry " + std::to_string(index));
+    return edited ? edited : new Content(base);
+}
+
+// A text or records entry: its base, with the edits of its file when that changed.
+Content* importJson(const QJsonObject& entry, const std::string& path, bool unchanged)
+{
+    std::unique_ptr<Content> base = baseOf(entry, path);
+    if (unchanged)
+        return base.release();
+    const auto index = static_cast<unsigned int>(entry["index"].toInt());
+    return entry["type"].toString() == "text" ? importText(path, *base, index) : importRecords(path, *base, index);
+}
+
+// The entry again from its files, which `unchanged` says are as exported.
+Content* encodeEntry(const QJsonObject& entry, const QString& folder, const QByteArray& bytes, bool unchanged)
+{
+    const std::string path = (folder + "/" + entry["file"].toString()).toStdString();
+    const QString form = entry["form"].toString();
+    const QString type = entry["type"].toString();
+    if (form == "png" && type == "graphic")
+        return encodeGraphic(path, entry["header"].toObject());
+    if (form == "png" && type == "cursor")
+        return encodeCursor(path, (folder + "/" + entry["palette"].toString()).toStdString());
+    if (form == "wav" && !unchanged)
+        return Content::Sound::create(bytes.constData(), static_cast<unsigned int>(bytes.size()));
+    if (form == "json")
+        return importJson(entry, path, unchanged);
+    if (form == "sheets")
+        return readFontFiles(path, nullptr);
+    return contentOf(bytes, path);
+}
+
+// Whether every file of the entry has the hash it was exported with; a missing one is named.
+bool filesUnchanged(const QJsonObject& entry, const QString& folder, const QByteArray& bytes)
+{
+    bool unchanged = sha256(bytes) == entry["sha256"].toString().toStdString();
+    if (entry.contains("palette"))
+        unchanged = sha256(readWhole(folder + "/" + entry["palette"].toString())) ==
+                        entry["paletteSha256"].toString().toStdString() &&
+                    unchanged;
+    for (const QJsonValue value : entry["sheets"].toArray()) {
+        const QJsonObject sheet = value.toObject();
+        unchanged =
+            sha256(readWhole(folder + "/" + sheet["file"].toString())) == sheet["sha256"].toString().toStdString() &&
+            unchanged;
+    }
+    return unchanged;
+}
+
 // The entry as it was when its files are unchanged and the source still holds it; otherwise
-// encoded again from the files.
+// built again from the files.
 Content* rebuildEntry(const QJsonObject& entry, const QString& folder, File* source, bool* same)
 {
     const QString file = folder + "/" + entry["file"].toString();
     const QByteArray bytes = readWhole(file);
-    const std::string type = entry["form"].toString() == "png" ? entry["type"].toString().toStdString() : "raw";
-    bool unchanged = sha256(bytes) == entry["sha256"].toString().toStdString();
-    QString gpl;
-    if (type == "cursor") {
-        gpl = folder + "/" + entry["palette"].toString();
-        unchanged = unchanged && sha256(readWhole(gpl)) == entry["paletteSha256"].toString().toStdString();
-    }
+    const bool unchanged = filesUnchanged(entry, folder, bytes);
     const unsigned int index = static_cast<unsigned int>(entry["index"].toInt());
     if (unchanged && source && index < source->size()) {
         Content* original = source->at(index);
@@ -105,13 +180,11 @@ Content* rebuildEntry(const QJsonObject& entry, const QString& folder, File* sou
     }
     *same = false;
     try {
-        if (type == "graphic")
-            return encodeGraphic(file.toStdString(), entry["header"].toObject());
-        if (type == "cursor")
-            return encodeCursor(file.toStdString(), gpl.toStdString());
-        return contentOf(bytes, file.toStdString());
+        return encodeEntry(entry, folder, bytes, unchanged);
     } catch (const std::exception& e) {
-        throw std::runtime_error("'" + file.toStdString() + "': " + e.what());
+        const std::string why = e.what();
+        const std::string name = file.toStdString();
+        throw std::runtime_error(why.find(name) == std::string::npos ? "'" + name + "': " + why : why);
     }
 }
 

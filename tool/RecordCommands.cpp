@@ -88,15 +88,11 @@ void importRecord(RecordTable& table, const QJsonObject& object, bool race, cons
 
 } // namespace
 
-std::string extractRecords()
+QJsonObject recordsFile(const std::string& archive, unsigned int index, const Content& content,
+                        const TextEncoding& encoding)
 {
-    std::unique_ptr<Lbx::File> file(parseLbx());
-    const uint32_t index = parseSize("index of a leader or race entry");
-    const TextEncoding encoding(parseEncoding());
-    const std::string path = parseOutpath();
-    const Content& content = *Editing::entryAt(*file, index);
     const bool race = content.type() == Content::RACE;
-    const RecordTable table = tableOf(content, "'" + file->path() + "' entry " + std::to_string(index));
+    const RecordTable table = tableOf(content, "'" + archive + "' entry " + std::to_string(index));
     QJsonArray records;
     for (unsigned int r = 0; r < table.count(); ++r) {
         QJsonObject record;
@@ -108,12 +104,36 @@ std::string extractRecords()
         records.append(record);
     }
     QJsonObject root;
-    root["archive"] = QString::fromStdString(file->path());
+    root["archive"] = QString::fromStdString(archive);
     root["entry"] = static_cast<int>(index);
     root["kind"] = QString::fromStdString(content.typeStr());
     root["encoding"] = QString::fromStdString(encoding.name());
     root["records"] = records;
-    Json::write(path, root);
+    return root;
+}
+
+Content* editRecords(const Content& content, const QJsonObject& root, const std::string& where,
+                     const std::string& entry)
+{
+    const bool race = content.type() == Content::RACE;
+    RecordTable table = tableOf(content, entry);
+    const TextEncoding encoding(Json::string(root, "encoding", where).toStdString());
+    const QJsonArray records = Json::array(root, "records", where);
+    for (int k = 0; k < records.size(); ++k)
+        importRecord(table, Json::objectAt(records, k, where), race, where + " record " + std::to_string(k), encoding);
+    std::unique_ptr<Content> edited(table.content());
+    if (std::string(edited->data(), edited->size()) == std::string(content.data(), content.size()))
+        return nullptr;
+    return edited.release();
+}
+
+std::string extractRecords()
+{
+    std::unique_ptr<Lbx::File> file(parseLbx());
+    const uint32_t index = parseSize("index of a leader or race entry");
+    const TextEncoding encoding(parseEncoding());
+    const std::string path = parseOutpath();
+    Json::write(path, recordsFile(file->path(), index, *Editing::entryAt(*file, index), encoding));
     return "";
 }
 
@@ -127,18 +147,11 @@ std::string importRecords()
     const int64_t index = Json::integer(root, "entry", where);
     if (index < 0 || index >= file->size())
         throw std::runtime_error("'" + file->path() + "' has no entry " + std::to_string(index));
-    const Content& content = *Editing::entryAt(*file, static_cast<unsigned int>(index));
-    const bool race = content.type() == Content::RACE;
-    RecordTable table = tableOf(content, "'" + file->path() + "' entry " + std::to_string(index));
-    const TextEncoding encoding(Json::string(root, "encoding", where).toStdString());
-    const QJsonArray records = Json::array(root, "records", where);
-    for (int k = 0; k < records.size(); ++k)
-        importRecord(table, Json::objectAt(records, k, where), race, where + " record " + std::to_string(k), encoding);
-    std::unique_ptr<Content> edited(table.content());
-    const bool changed = std::string(edited->data(), edited->size()) != std::string(content.data(), content.size());
-    if (changed)
-        Editing::replaceEntry(*file, static_cast<unsigned int>(index), edited.release());
-    return Editing::finish(*file, out, changed ? 1 : 0, changed ? "entry" : "entries");
+    Content* edited = editRecords(*Editing::entryAt(*file, static_cast<unsigned int>(index)), root, where,
+                                  "'" + file->path() + "' entry " + std::to_string(index));
+    if (edited)
+        Editing::replaceEntry(*file, static_cast<unsigned int>(index), edited);
+    return Editing::finish(*file, out, edited ? 1 : 0, edited ? "entry" : "entries");
 }
 
 } // namespace tazek::Tool

@@ -7,7 +7,6 @@
 #include "tool/Args.h"
 #include "tool/Editing.h"
 #include "tool/Json.h"
-#include "tool/TextEncoding.h"
 
 #include <memory>
 #include <stdexcept>
@@ -23,25 +22,6 @@ using Lbx::Content;
 
 const char* const ESCAPES = "\\xNN is the byte NN (markers 0x80 to 0x95, control codes), \\\\ a backslash; "
                             "room is the most bytes a string may take";
-
-QJsonObject entryObject(unsigned int index, const Content::Text& text, const TextEncoding& encoding)
-{
-    QJsonArray strings;
-    for (const Content::Text::Piece& piece : text.pieces()) {
-        QJsonObject string;
-        string["record"] = static_cast<int>(piece.record);
-        string["offset"] = static_cast<int>(piece.offset);
-        string["room"] = static_cast<int>(piece.room);
-        string["text"] = encoding.toText(piece.bytes);
-        strings.append(string);
-    }
-    QJsonObject entry;
-    entry["index"] = static_cast<int>(index);
-    entry["count"] = static_cast<int>(text.count());
-    entry["width"] = static_cast<int>(text.width());
-    entry["strings"] = strings;
-    return entry;
-}
 
 std::string entryName(const Lbx::File& file, unsigned int index)
 {
@@ -81,18 +61,64 @@ unsigned int importEntry(Lbx::File& file, const QJsonObject& entry, const std::s
     const std::string where = index < 0 ? path : entryName(file, static_cast<unsigned int>(index));
     if (index < 0 || index >= file.size())
         throw std::runtime_error(where + " does not exist");
-    const Content::Text& text = *Editing::entryAt(file, static_cast<unsigned int>(index))->text();
-    if (Json::integer(entry, "count", where) != text.count() || Json::integer(entry, "width", where) != text.width())
-        throw std::runtime_error(where + " holds " + std::to_string(text.count()) + " records of " +
-                                 std::to_string(text.width()) + " bytes, not what the file was made from");
     unsigned int changes = 0;
-    const std::vector<std::string> strings = editedStrings(text, entry, where, encoding, &changes);
-    if (changes > 0)
-        Editing::replaceEntry(file, static_cast<unsigned int>(index), text.edit(strings));
+    Content* edited =
+        editText(*Editing::entryAt(file, static_cast<unsigned int>(index)), entry, where, encoding, &changes);
+    if (edited)
+        Editing::replaceEntry(file, static_cast<unsigned int>(index), edited);
     return changes;
 }
 
 } // namespace
+
+QJsonObject textEntry(unsigned int index, const Content::Text& text, const TextEncoding& encoding)
+{
+    QJsonArray strings;
+    for (const Content::Text::Piece& piece : text.pieces()) {
+        QJsonObject string;
+        string["record"] = static_cast<int>(piece.record);
+        string["offset"] = static_cast<int>(piece.offset);
+        string["room"] = static_cast<int>(piece.room);
+        string["text"] = encoding.toText(piece.bytes);
+        strings.append(string);
+    }
+    QJsonObject entry;
+    entry["index"] = static_cast<int>(index);
+    entry["count"] = static_cast<int>(text.count());
+    entry["width"] = static_cast<int>(text.width());
+    entry["strings"] = strings;
+    return entry;
+}
+
+QJsonObject textFile(const std::string& archive, const QJsonArray& entries, const TextEncoding& encoding)
+{
+    QJsonObject root;
+    root["archive"] = QString::fromStdString(archive);
+    root["encoding"] = QString::fromStdString(encoding.name());
+    root["escapes"] = ESCAPES;
+    root["entries"] = entries;
+    return root;
+}
+
+TextFile readTextFile(const std::string& path)
+{
+    const QJsonObject root = Json::read(path);
+    TextEncoding encoding(Json::string(root, "encoding", "'" + path + "'").toStdString());
+    return {encoding, Json::array(root, "entries", "'" + path + "'")};
+}
+
+Content* editText(const Content& content, const QJsonObject& entry, const std::string& where,
+                  const TextEncoding& encoding, unsigned int* changes)
+{
+    const Content::Text& text = *content.text();
+    if (Json::integer(entry, "count", where) != text.count() || Json::integer(entry, "width", where) != text.width())
+        throw std::runtime_error(where + " holds " + std::to_string(text.count()) + " records of " +
+                                 std::to_string(text.width()) + " bytes, not what the file was made from");
+    unsigned int changed = 0;
+    const std::vector<std::string> strings = editedStrings(text, entry, where, encoding, &changed);
+    *changes += changed;
+    return changed > 0 ? text.edit(strings) : nullptr;
+}
 
 std::string extractText()
 {
@@ -105,16 +131,11 @@ std::string extractText()
     for (unsigned int i = one ? index : 0; i < (one ? index + 1 : file->size()); ++i) {
         const Content* content = Editing::entryAt(*file, i);
         if (one || content->type() == Content::TEXT)
-            entries.append(entryObject(i, *content->text(), encoding));
+            entries.append(textEntry(i, *content->text(), encoding));
     }
     if (entries.isEmpty())
         throw std::runtime_error("'" + file->path() + "' holds no text entries");
-    QJsonObject root;
-    root["archive"] = QString::fromStdString(file->path());
-    root["encoding"] = QString::fromStdString(encoding.name());
-    root["escapes"] = ESCAPES;
-    root["entries"] = entries;
-    Json::write(path, root);
+    Json::write(path, textFile(file->path(), entries, encoding));
     return "";
 }
 
@@ -123,12 +144,11 @@ std::string importText()
     std::unique_ptr<Lbx::File> file(parseLbx());
     const std::string path = parseInpath("text file to import");
     const std::string out = parseOutpathOr(file->path());
-    const QJsonObject root = Json::read(path);
-    const TextEncoding encoding(Json::string(root, "encoding", "'" + path + "'").toStdString());
-    const QJsonArray entries = Json::array(root, "entries", "'" + path + "'");
+    const TextFile text = readTextFile(path);
     unsigned int changes = 0;
-    for (int k = 0; k < entries.size(); ++k)
-        changes += importEntry(*file, Json::objectAt(entries, k, "'" + path + "'"), "'" + path + "'", encoding);
+    for (int k = 0; k < text.entries.size(); ++k)
+        changes +=
+            importEntry(*file, Json::objectAt(text.entries, k, "'" + path + "'"), "'" + path + "'", text.encoding);
     return Editing::finish(*file, out, changes, changes == 1 ? "string" : "strings");
 }
 
