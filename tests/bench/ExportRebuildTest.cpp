@@ -1,19 +1,33 @@
 #include "bench/generator/Installation.h"
+#include "lbx/Content.h"
 #include "lbx/File.h"
+#include "lbx/Font.h"
+#include "lbx/Leader.h"
+#include "lbx/RecordTable.h"
+#include "lbx/Sound.h"
+#include "lbx/Text.h"
 #include "tests/support/Fixtures.h"
+#include "tool/FontSheet.h"
 #include "tool/IndexedImage.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <csignal>
+#include <functional>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using tazek::Bench::Installation;
+using tazek::Lbx::Content;
 using tazek::Lbx::File;
 using tazek::Test::readFile;
 using tazek::Test::run;
@@ -44,6 +58,16 @@ protected:
         return folder + "/" + File::LBX_FILE_NAME(file) + ".LBX";
     }
     static std::string exported(File::LBX_FILE file) { return exported_->path() + "/" + File::LBX_FILE_NAME(file); }
+    // The exported folder of `file` copied into `to`, for editing; gives the copy's path.
+    static std::string copyExported(const TempDir& to, File::LBX_FILE file)
+    {
+        const QString from = QString::fromStdString(exported(file));
+        const QString copy = QString::fromStdString(to.path() + "/" + File::LBX_FILE_NAME(file));
+        QDir().mkpath(copy);
+        for (const QString& name : QDir(from).entryList(QDir::Files))
+            QFile::copy(from + "/" + name, copy + "/" + name);
+        return copy.toStdString();
+    }
 
     static TempDir* game_;
     static TempDir* exported_;
@@ -66,12 +90,7 @@ TEST_F(ExportRebuild, UnchangedExportRebuildsEveryArchiveByteForByte)
 TEST_F(ExportRebuild, ChangedPictureIsEncodedWithItsIndices)
 {
     TempDir copy;
-    const std::string folder = exported(File::MAINMENU);
-    QDir().mkpath(QString::fromStdString(copy.path() + "/MAINMENU"));
-    for (const QString& name : QDir(QString::fromStdString(folder)).entryList(QDir::Files))
-        QFile::copy(QString::fromStdString(folder) + "/" + name,
-                    QString::fromStdString(copy.path() + "/MAINMENU/") + name);
-    const std::string sheet = copy.path() + "/MAINMENU/000.png";
+    const std::string sheet = copyExported(copy, File::MAINMENU) + "/000.png";
     IndexedImage image = IndexedImage::read(sheet);
     image.pixels[0] = image.pixels[0] == 7 ? 8 : 7;
     image.write(sheet);
@@ -86,29 +105,181 @@ TEST_F(ExportRebuild, ChangedPictureIsEncodedWithItsIndices)
     EXPECT_NE(readFile(archive(out.path(), File::MAINMENU)), readFile(archive(game_->path(), File::MAINMENU)));
 }
 
+QJsonObject readJson(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    file.open(QIODevice::ReadOnly);
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+void writeJson(const std::string& path, const QJsonObject& json)
+{
+    QFile file(QString::fromStdString(path));
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(QJsonDocument(json).toJson());
+}
+
+// Sets the text of the first string of a text file's only entry with room for `text`.
+void setString(const std::string& path, const QString& text)
+{
+    QJsonObject root = readJson(path);
+    QJsonArray entries = root["entries"].toArray();
+    QJsonObject entry = entries[0].toObject();
+    QJsonArray strings = entry["strings"].toArray();
+    int k = 0;
+    while (strings[k].toObject()["room"].toInt() < 6)
+        ++k;
+    QJsonObject string = strings[k].toObject();
+    string["text"] = text;
+    strings[k] = string;
+    entry["strings"] = strings;
+    entries[0] = entry;
+    root["entries"] = entries;
+    writeJson(path, root);
+}
+
+// The index of the first glyph pixel of a character sheet, and the shade put there instead.
+struct Pixel
+{
+    int x = 0;
+    int y = 0;
+    int shade = 0;
+};
+
+Pixel firstGlyphPixel(const QImage& sheet)
+{
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            if (sheet.pixelIndex(x, y) != 0)
+                return {x, y, sheet.pixelIndex(x, y) == 1 ? 2 : 1};
+    return {};
+}
+
+// An edit of an exported file, rebuilt, arrives in its entry; the archive's other entries stay.
+TEST_F(ExportRebuild, EditedFileOfEachFormArrivesInItsEntry)
+{
+    struct Edit
+    {
+        File::LBX_FILE archive;
+        unsigned int index;
+        std::string file;
+        std::function<void(const std::string& path)> edit;
+        std::function<void(const Content& was, const Content& now)> check;
+    };
+    const Pixel pixel = firstGlyphPixel(QImage(QString::fromStdString(exported(File::FONTS) + "/000-0.png")));
+    const std::vector<Edit> edits = {
+        {File::MAINTEXT, 0, "000.json", [](const std::string& path) { setString(path, "edited"); },
+         [](const Content& was, const Content& now) {
+             const auto& before = was.text()->pieces();
+             const auto& after = now.text()->pieces();
+             ASSERT_EQ(after.size(), before.size());
+             unsigned int changed = 0;
+             for (size_t k = 0; k < after.size(); ++k)
+                 changed += after[k].bytes != before[k].bytes;
+             EXPECT_EQ(changed, 1u);
+             EXPECT_NE(std::find_if(after.begin(), after.end(), [](const auto& p) { return p.bytes == "edited"; }),
+                       after.end());
+         }},
+        {File::HERODATA, 0, "000.json",
+         [](const std::string& path) {
+             QJsonObject root = readJson(path);
+             QJsonArray records = root["records"].toArray();
+             QJsonObject record = records[0].toObject();
+             record["experience"] = record["experience"].toInt() == 1 ? 2 : 1;
+             records[0] = record;
+             root["records"] = records;
+             writeJson(path, root);
+         },
+         [](const Content& was, const Content& now) {
+             const tazek::Lbx::RecordTable before = was.leader()->table();
+             const tazek::Lbx::RecordTable after = now.leader()->table();
+             const auto& experience = after.field("experience");
+             EXPECT_EQ(after.number(0, experience), before.number(0, experience) == 1 ? 2 : 1);
+             EXPECT_EQ(after.number(1, experience), before.number(1, experience));
+             EXPECT_EQ(now.size(), was.size());
+         }},
+        {File::SOUND, 1, "001.wav",
+         [](const std::string& path) {
+             tazek::Test::Bytes wave = readFile(path);
+             wave.back() = static_cast<char>(wave.back() ^ 0x55);
+             tazek::Test::writeFile(path, wave);
+         },
+         [](const Content& was, const Content& now) {
+             const unsigned int size = was.sound()->sampleBytes();
+             ASSERT_EQ(now.sound()->sampleBytes(), size);
+             EXPECT_EQ(std::string(now.sound()->samples(), size - 1), std::string(was.sound()->samples(), size - 1));
+             EXPECT_EQ(now.sound()->samples()[size - 1], static_cast<char>(was.sound()->samples()[size - 1] ^ 0x55));
+         }},
+        {File::FONTS, 0, "000-0.png",
+         [&](const std::string& path) {
+             QImage sheet(QString::fromStdString(path));
+             sheet.setPixel(pixel.x, pixel.y, static_cast<unsigned int>(pixel.shade));
+             tazek::Tool::FontSheet::write(path, sheet);
+         },
+         [&](const Content& was, const Content& now) {
+             const QImage before = tazek::Tool::FontSheet::image(was.font()->decode(), 0);
+             QImage after = tazek::Tool::FontSheet::image(now.font()->decode(), 0);
+             EXPECT_EQ(after.pixelIndex(pixel.x, pixel.y), pixel.shade);
+             after.setPixel(pixel.x, pixel.y, static_cast<unsigned int>(before.pixelIndex(pixel.x, pixel.y)));
+             EXPECT_EQ(after, before);
+             for (unsigned int style = 1; style < Content::Font::STYLES; ++style)
+                 EXPECT_EQ(tazek::Tool::FontSheet::image(now.font()->decode(), style),
+                           tazek::Tool::FontSheet::image(was.font()->decode(), style));
+         }},
+    };
+    for (const Edit& edit : edits) {
+        const std::string name = File::LBX_FILE_NAME(edit.archive);
+        TempDir copy;
+        edit.edit(copyExported(copy, edit.archive) + "/" + edit.file);
+        TempDir out;
+        const auto result = run(TAZEK_TOOL_PATH, {"-rb", copy.path(), "-q", "-o", out.path()});
+        ASSERT_EQ(result.status, 0) << name << ": " << result.err;
+        File was(archive(game_->path(), edit.archive));
+        File now(archive(out.path(), edit.archive));
+        ASSERT_EQ(now.size(), was.size()) << name;
+        for (unsigned int i = 0; i < was.size(); ++i) {
+            if (i != edit.index) {
+                EXPECT_EQ(std::string(now[i]->data(), now[i]->size()), std::string(was[i]->data(), was[i]->size()))
+                    << name << " entry " << i;
+            }
+        }
+        SCOPED_TRACE(name);
+        edit.check(*was[edit.index], *now[edit.index]);
+    }
+}
+
 TEST_F(ExportRebuild, MissingOrBrokenFileIsNamedAndNothingIsWritten)
 {
     struct Case
     {
-        const char* name;
-        std::string contents; // empty: the file is removed
+        File::LBX_FILE archive;
+        const char* file;
+        std::function<void(const std::string& path)> spoil;
     };
-    for (const Case& broken : {Case{"missing", ""}, Case{"broken", "no picture"}}) {
+    const auto remove = [](const std::string& path) { QFile::remove(QString::fromStdString(path)); };
+    const auto garble = [](const std::string& path) {
+        tazek::Test::writeFile(path, tazek::Test::text("no such thing"));
+    };
+    const std::vector<Case> cases = {
+        {File::MAINMENU, "000.png", remove},
+        {File::MAINMENU, "000.png", garble},
+        {File::MAINTEXT, "000.json", garble},
+        {File::MAINTEXT, "000.json", [](const std::string& path) { setString(path, QString(300, 'x')); }},
+        {File::HERODATA, "000.json", garble},
+        {File::SOUND, "001.wav", garble},
+        {File::FONTS, "000-0.png", remove},
+        {File::FONTS, "000-0.png", garble},
+        {File::FONTS, "000.json", garble},
+    };
+    for (const Case& broken : cases) {
+        const std::string what = std::string(File::LBX_FILE_NAME(broken.archive)) + "/" + broken.file;
         TempDir copy;
-        const std::string folder = exported(File::MAINMENU);
-        QDir().mkpath(QString::fromStdString(copy.path() + "/MAINMENU"));
-        for (const QString& name : QDir(QString::fromStdString(folder)).entryList(QDir::Files))
-            QFile::copy(QString::fromStdString(folder) + "/" + name,
-                        QString::fromStdString(copy.path() + "/MAINMENU/") + name);
-        const std::string sheet = copy.path() + "/MAINMENU/000.png";
-        QFile::remove(QString::fromStdString(sheet));
-        if (!broken.contents.empty())
-            tazek::Test::writeFile(sheet, tazek::Test::Bytes(broken.contents.begin(), broken.contents.end()));
+        broken.spoil(copyExported(copy, broken.archive) + "/" + broken.file);
         TempDir out;
         const auto result = run(TAZEK_TOOL_PATH, {"-rb", copy.path(), "-q", "-o", out.path() + "/new"});
-        EXPECT_EQ(result.status, 1) << broken.name;
-        EXPECT_NE(result.err.find("000.png"), std::string::npos) << broken.name << ": " << result.err;
-        EXPECT_FALSE(QDir(QString::fromStdString(out.path() + "/new")).exists()) << broken.name;
+        EXPECT_EQ(result.status, 1) << what;
+        EXPECT_NE(result.err.find(what), std::string::npos) << what << ": " << result.err;
+        EXPECT_FALSE(QDir(QString::fromStdString(out.path() + "/new")).exists()) << what;
     }
 }
 
