@@ -6,6 +6,7 @@
 #include "lbx/RecordTable.h"
 #include "lbx/Sound.h"
 #include "lbx/Text.h"
+#include "tests/support/EntryBytes.h"
 #include "tests/support/Fixtures.h"
 #include "tool/FontSheet.h"
 #include "tool/IndexedImage.h"
@@ -281,6 +282,26 @@ TEST_F(ExportRebuild, MissingOrBrokenFileIsNamedAndNothingIsWritten)
         EXPECT_NE(result.err.find(what), std::string::npos) << what << ": " << result.err;
         EXPECT_FALSE(QDir(QString::fromStdString(out.path() + "/new")).exists()) << what;
     }
+}
+
+// Bytes after a font's glyph data are no part of its sheets: such a font is kept as its bytes.
+TEST_F(ExportRebuild, EntryItsFormCannotHoldIsKeptAsBytesWithTheReason)
+{
+    tazek::Test::Bytes font = tazek::Test::fontEntry({6, 8, 8, 9, 10, 12}, 4, 32);
+    tazek::Test::putText(font, "tail");
+    TempDir game;
+    const std::string path = game.file("ODD.LBX");
+    tazek::Test::writeFile(path, tazek::Test::archive({font}));
+    TempDir exported;
+    ASSERT_EQ(run(TAZEK_TOOL_PATH, {"-ex", path, "-q", "-o", exported.path()}).status, 0);
+    const QJsonObject entry = readJson(exported.file("ODD/manifest.json"))["entries"].toArray()[0].toObject();
+    EXPECT_EQ(entry["type"].toString(), "font");
+    EXPECT_EQ(entry["form"].toString(), "raw");
+    EXPECT_FALSE(entry["rawBecause"].toString().isEmpty());
+    EXPECT_EQ(tazek::Test::listFolder(exported.file("ODD")), (std::vector<std::string>{"000.bin", "manifest.json"}));
+    TempDir out;
+    ASSERT_EQ(run(TAZEK_TOOL_PATH, {"-rb", exported.path(), "-q", "-o", out.path()}).status, 0);
+    EXPECT_EQ(readFile(out.file("ODD.LBX")), readFile(path));
 }
 
 TEST_F(ExportRebuild, InterruptedExportLeavesOnlyFinishedArchives)
