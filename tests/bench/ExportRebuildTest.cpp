@@ -313,7 +313,11 @@ TEST_F(ExportRebuild, InterruptedExportLeavesOnlyFinishedArchives)
               static_cast<char*>(nullptr));
         _exit(127);
     }
-    usleep(300000);
+    // The first folder shows the export under way and its handler in place: a slow start, as under
+    // the sanitizers, would otherwise take the signal before that.
+    for (int wait = 0; wait < 1000 && QDir(QString::fromStdString(out.path())).isEmpty(); ++wait)
+        usleep(10000);
+    usleep(100000);
     kill(child, SIGINT);
     int status = 0;
     waitpid(child, &status, 0);
