@@ -289,7 +289,8 @@ QStringList archivesAt(const QString& path)
     if (!info.isDir())
         return {info.filePath()};
     QStringList found;
-    for (const QFileInfo& file : QDir(path).entryInfoList({"*.lbx", "*.LBX"}, QDir::Files, QDir::Name))
+    // Largest first, so that no core is left alone with a large archive at the end.
+    for (const QFileInfo& file : QDir(path).entryInfoList({"*.lbx", "*.LBX"}, QDir::Files, QDir::Size))
         found << file.filePath();
     if (found.isEmpty())
         throw std::runtime_error("no lbx files in '" + path.toStdString() + "'");
