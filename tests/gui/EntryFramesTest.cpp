@@ -4,6 +4,7 @@
 #include "tool/gui/AbcostFrame.h"
 #include "tool/gui/MainWindow.h"
 #include "tool/gui/RecordFrame.h"
+#include "tool/gui/AudioDevice.h"
 #include "tool/gui/SoundFrame.h"
 #include "tool/gui/TextFrame.h"
 #include "tool/gui/Waveform.h"
@@ -120,6 +121,12 @@ TEST_F(EntryFrames, aSoundShowsItsWaveformAndPlaysOrSaysWhyNotWithoutHanging)
     } else {
         EXPECT_FALSE(frame.status()->text().isEmpty());
     }
+}
+
+// The audio library lives in a module that only a sound loads; it must be where the program looks.
+TEST(AudioDevice, moduleIsFoundBesideTheProgram)
+{
+    EXPECT_NE(Tool::Gui::AudioDevice::open(), nullptr);
 }
 
 } // namespace

@@ -3,9 +3,6 @@
 #include "lbx/Sound.h"
 #include "tool/gui/Waveform.h"
 
-#include <QAudioDeviceInfo>
-#include <QAudioFormat>
-#include <QAudioOutput>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -16,16 +13,9 @@ using Lbx::Content;
 
 namespace {
 
-QAudioFormat formatOf(const Content::Sound& sound)
+AudioDevice::Format formatOf(const Content::Sound& sound)
 {
-    QAudioFormat format;
-    format.setSampleRate(static_cast<int>(sound.rate()));
-    format.setChannelCount(static_cast<int>(sound.channels()));
-    format.setSampleSize(static_cast<int>(sound.bits()));
-    format.setCodec("audio/pcm");
-    format.setByteOrder(QAudioFormat::LittleEndian);
-    format.setSampleType(sound.bits() == 8 ? QAudioFormat::UnSignedInt : QAudioFormat::SignedInt);
-    return format;
+    return {static_cast<int>(sound.rate()), static_cast<int>(sound.channels()), static_cast<int>(sound.bits())};
 }
 
 } // namespace
@@ -41,6 +31,7 @@ SoundFrame::SoundFrame(Lbx::File** files, Lbx::File::LBX_FILE file, unsigned int
     stop_ = new QPushButton("Stop");
     stop_->setEnabled(false);
     status_ = new QLabel;
+    device_ = AudioDevice::open();
     connect(play_, &QPushButton::clicked, this, &SoundFrame::play);
     connect(stop_, &QPushButton::clicked, this, &SoundFrame::stop);
 
@@ -56,11 +47,7 @@ SoundFrame::SoundFrame(Lbx::File** files, Lbx::File::LBX_FILE file, unsigned int
     status_->setText(why);
 }
 
-SoundFrame::~SoundFrame()
-{
-    if (output_)
-        output_->stop();
-}
+SoundFrame::~SoundFrame() = default;
 
 QString SoundFrame::unplayable() const
 {
@@ -69,26 +56,20 @@ QString SoundFrame::unplayable() const
         return "This sound is in a format that cannot be played.";
     if (samples_.isEmpty())
         return "This sound holds no samples.";
-    const QAudioDeviceInfo device = QAudioDeviceInfo::defaultOutputDevice();
-    if (device.isNull())
+    if (!device_)
         return "No audio output device: the sound cannot be played here.";
-    if (!device.isFormatSupported(formatOf(sound)))
-        return "The audio output device cannot play this format.";
-    return "";
+    return device_->unplayable(formatOf(sound));
 }
 
 void SoundFrame::play()
 {
     stop();
-    output_ = std::make_unique<QAudioOutput>(QAudioDeviceInfo::defaultOutputDevice(), formatOf(*content_->sound()));
-    connect(output_.get(), &QAudioOutput::stateChanged, this, &SoundFrame::onState);
-    buffer_.setData(samples_);
-    buffer_.open(QIODevice::ReadOnly);
-    output_->start(&buffer_);
-    if (output_->error() != QAudio::NoError) {
+    if (!device_ ||
+        !device_->start(samples_, formatOf(*content_->sound()), [this](const QString& text) { finish(text); })) {
         finish("The audio output device could not be opened.");
         return;
     }
+    playing_ = true;
     play_->setEnabled(false);
     stop_->setEnabled(true);
     status_->setText("Playing...");
@@ -96,26 +77,15 @@ void SoundFrame::play()
 
 void SoundFrame::stop()
 {
-    if (output_)
+    if (playing_)
         finish("");
-}
-
-void SoundFrame::onState(QAudio::State state)
-{
-    if (state == QAudio::IdleState)
-        finish("");
-    else if (state == QAudio::StoppedState && output_ && output_->error() != QAudio::NoError)
-        finish("Playing failed: the audio output device reported an error.");
 }
 
 void SoundFrame::finish(const QString& text)
 {
-    if (output_) {
-        output_->disconnect(this);
-        output_->stop();
-        output_.reset();
-    }
-    buffer_.close();
+    if (device_)
+        device_->stop();
+    playing_ = false;
     play_->setEnabled(true);
     stop_->setEnabled(false);
     status_->setText(text);

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "tool/gui/AudioDevice.h"
 #include "tool/gui/ContentFrame.h"
 
-#include <QAudio>
-#include <QBuffer>
 #include <QByteArray>
 
 #include <memory>
 
-class QAudioOutput;
 class QLabel;
 class QPushButton;
 
@@ -38,7 +36,6 @@ public:
 private:
     // Why the sound cannot be played here, or empty when it can.
     QString unplayable() const;
-    void onState(QAudio::State state);
     void finish(const QString& text);
 
     QLabel* status_ = nullptr;
@@ -46,8 +43,8 @@ private:
     QPushButton* stop_ = nullptr;
     Waveform* waveform_ = nullptr;
     QByteArray samples_;
-    QBuffer buffer_;
-    std::unique_ptr<QAudioOutput> output_;
+    std::unique_ptr<AudioDevice> device_;
+    bool playing_ = false;
 };
 
 } // namespace tazek::Tool::Gui
