@@ -2,9 +2,9 @@
 
 #include "lbx/File.h"
 #include "tool/gui/AbcostFrame.h"
+#include "tool/gui/AudioDevice.h"
 #include "tool/gui/MainWindow.h"
 #include "tool/gui/RecordFrame.h"
-#include "tool/gui/AudioDevice.h"
 #include "tool/gui/SoundFrame.h"
 #include "tool/gui/TextFrame.h"
 #include "tool/gui/Waveform.h"
