@@ -188,10 +188,14 @@ Content* rebuildEntry(const QJsonObject& entry, const QString& folder, File* sou
     }
 }
 
-Rebuilt rebuildArchive(const QString& folder, Progress& progress)
+// An unreadable manifest gives an empty object, which rebuildArchive reports.
+QJsonObject manifestOf(const QString& folder)
 {
-    const QByteArray text = readWhole(folder + "/manifest.json");
-    const QJsonObject manifest = QJsonDocument::fromJson(text).object();
+    return QJsonDocument::fromJson(readWhole(folder + "/manifest.json")).object();
+}
+
+Rebuilt rebuildArchive(const QString& folder, const QJsonObject& manifest, Progress& progress)
+{
     if (!manifest["entries"].isArray())
         throw std::runtime_error("broken manifest '" + (folder + "/manifest.json").toStdString() + "'");
     Rebuilt rebuilt{manifest["archive"].toString().toStdString(), {}, std::make_unique<File>()};
@@ -246,15 +250,17 @@ std::string rebuild()
     }
     const QString out = QString::fromStdString(parseOutpath());
     const QStringList folders = exportedArchives(from);
+    std::vector<QJsonObject> manifests;
     uint64_t entries = 0;
-    for (const QString& folder : folders)
-        entries += static_cast<uint64_t>(
-            QJsonDocument::fromJson(readWhole(folder + "/manifest.json")).object()["entries"].toArray().size());
+    for (const QString& folder : folders) {
+        manifests.push_back(manifestOf(folder));
+        entries += static_cast<uint64_t>(manifests.back()["entries"].toArray().size());
+    }
     std::vector<Rebuilt> rebuilt(static_cast<size_t>(folders.size()));
     Progress progress(entries, quiet);
     progress.run(
         rebuilt.size(), [&](size_t k) { return folders[static_cast<int>(k)].toStdString(); },
-        [&](size_t k) { rebuilt[k] = rebuildArchive(folders[static_cast<int>(k)], progress); });
+        [&](size_t k) { rebuilt[k] = rebuildArchive(folders[static_cast<int>(k)], manifests[k], progress); });
     // Nothing is written unless every archive could be built.
     if (Progress::interrupted() || !progress.failures().empty())
         throw std::runtime_error(progress.summary("rebuilt"));
