@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tazek-bench <installation> [benchmark flags]: the benchmarks of BENCHMARKS.md, run on an
 // installation written by tazek-generate. Each goal is a ratio between two benchmarks of the same
 // run; scripts/bench.sh prints them.

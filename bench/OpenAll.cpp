@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tazek-open-all [--read] <installation>: opens every archive of the catalogue as the window's
 // loader does and keeps them all; with --read, only reads each archive's bytes into a buffer of
 // its own, the baseline. Run in a fresh process each time, so that memory is as new as in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up baseline of tazek-tool: a program that links Qt's Core, Gui and Widgets as the
 // tool does, prints one line and exits.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tazek-generate <dir> [--scale S] [--seed N]: writes a synthetic installation of the game into
 // <dir>, about 250 MB at scale 1.
 #include "bench/generator/Installation.h"

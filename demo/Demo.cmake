@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the demo game directory with tazek-tool's own creation commands:
 #   cmake -DTOOL=tazek-tool -DSOURCE=demo -DWORK=entries -DOUT=demo-dir -P Demo.cmake
 # The archives and entries are chosen so that the palette tables find real sources: FONTS holds

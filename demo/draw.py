@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the demo's pictures and palettes: run it from anywhere to redraw demo/images and
 demo/palettes. The build packs them into a demo game directory with tazek-tool."""
 

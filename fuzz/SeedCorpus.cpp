@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed corpus of every fuzz target into fuzz/corpus/<target>/, from the entries, archives,
 // palettes and images that the tests build. Run it again when a format gains a case worth seeding.
 #include "lbx/Content.h"

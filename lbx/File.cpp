@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lbx/File.h"
 
 #include "lbx/AbstractContent.h"

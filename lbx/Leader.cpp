@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lbx/Leader.h"
 
 // Layout: a 4-byte header (16-bit count 67, 16-bit width 59), then 67 records of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lbx/Race.h"
 
 // Layout: a 4-byte header (16-bit count 13, 16-bit width 31), then 13 records, one per race in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmarks, writes the synthetic installation once, runs every benchmark with
 # repetitions and prints each goal as a ratio of medians measured in the same run.
 #   BUILD_DIR     build folder (build-bench)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the window's icons into tool/gui/images/. Run once after changing the artwork:
 //   g++ -std=c++17 -fPIC scripts/draw-icons.cpp $(pkg-config --cflags --libs Qt5Gui) -o /tmp/draw-icons
 //   QT_QPA_PLATFORM=offscreen /tmp/draw-icons tool/gui/images

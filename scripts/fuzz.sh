@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang into build-fuzz/ (or BUILD_DIR) and runs each for
 # SECONDS (default 60) over its committed corpus, after replaying its kept findings.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]      targets: archive entry gimp-palette image

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that are missing, from two sets: what building and running
 # tazek-tool needs, and what its tests and checks need on top. Packages named as arguments are
 # installed too.

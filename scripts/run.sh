@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs tazek-tool with the arguments given; without any,
 # it opens the window on the demo game directory that the build makes.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tool/RecordCommands.h"
 
 #include "lbx/Content.h"

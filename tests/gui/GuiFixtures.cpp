@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/gui/GuiFixtures.h"
 
 #include "tests/support/EntryBytes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lbx/Content.h"
 #include "lbx/File.h"
 #include "tests/support/FileSizeLimit.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The bash completion offers every command of the dispatcher's table and the options and words
 # that fit where the cursor stands.
 #   bash-completion.sh SOURCE_DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix and uses it as a program outside the tree would:
 # every installed header alone, a consumer found with find_package(tazek), one built with
 # pkg-config, the installed tazek-tool and its desktop entry.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The man page renders without warnings and documents every command of the dispatcher's table,
 # each under a heading "--long | -short" with at least one example.
 #   man-page.sh SOURCE_DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The audio module: AudioDevice on the audio output of Qt Multimedia.
 #include "tool/gui/AudioDevice.h"
 

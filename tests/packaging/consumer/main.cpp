@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A program outside the tree: writes an archive of one entry, reads it back and parses a number.
 #include <tazek/config/Helpers.h>
 #include <tazek/lbx/Content.h>
