@@ -2,14 +2,14 @@
 // tazek-bench <installation> [benchmark flags]: the benchmarks of BENCHMARKS.md, run on an
 // installation written by tazek-generate. Each goal is a ratio between two benchmarks of the same
 // run; scripts/bench.sh prints them.
+#include "forms/Convert.h"
+#include "forms/IndexedImage.h"
+#include "forms/Palettes.h"
 #include "lbx/Content.h"
 #include "lbx/Cursor.h"
 #include "lbx/File.h"
 #include "lbx/Graphic.h"
 #include "lbx/Write.h"
-#include "tool/Convert.h"
-#include "tool/IndexedImage.h"
-#include "tool/Palettes.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed corpus of every fuzz target into fuzz/corpus/<target>/, from the entries, archives,
 // palettes and images that the tests build. Run it again when a format gains a case worth seeding.
+#include "forms/Convert.h"
 #include "lbx/Content.h"
 #include "lbx/Font.h"
 #include "lbx/Text.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/GraphicFixtures.h"
 #include "tests/tool/ToolFixtures.h"
-#include "tool/Convert.h"
 
 #include <filesystem>
 #include <iostream>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "forms/Convert.h"
 #include "fuzz/LbxInputs.h"
 #include "fuzz/ScratchFile.h"
-#include "tool/Convert.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tool/Dispatcher.h"
+#include "tool/Version.h"
 
-#include "tool/Args.h"
-#include "tool/Commands.h"
-#include "tool/FontCommands.h"
-#include "tool/RecordCommands.h"
-#include "tool/SoundCommands.h"
-#include "tool/TextCommands.h"
+#include "tool/cli/Args.h"
+#include "tool/cli/Commands.h"
+#include "tool/cli/FontCommands.h"
+#include "tool/cli/RecordCommands.h"
+#include "tool/cli/SoundCommands.h"
+#include "tool/cli/TextCommands.h"
 #include "tool/gui/Gui.h"
 
 #include <sstream>

@@ -5,8 +5,6 @@
 
 namespace tazek::Tool {
 
-inline const std::string VERSION = "20180527-dev";
-
 // Runs the command named by the first argument, or the window; returns the text to print.
 std::string dispatch();
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tool/Args.h"
 #include "tool/Dispatcher.h"
+#include "tool/cli/Args.h"
 
 #include <exception>
 #include <iostream>

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/generator/Installation.h"
+#include "forms/FontSheet.h"
+#include "forms/IndexedImage.h"
 #include "lbx/Content.h"
 #include "lbx/File.h"
 #include "lbx/Font.h"
@@ -9,8 +11,6 @@
 #include "lbx/Text.h"
 #include "tests/support/EntryBytes.h"
 #include "tests/support/Fixtures.h"
-#include "tool/FontSheet.h"
-#include "tool/IndexedImage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/generator/Installation.h"
+#include "forms/Palettes.h"
 #include "lbx/Content.h"
 #include "lbx/Cursor.h"
 #include "lbx/Font.h"
 #include "lbx/Graphic.h"
 #include "lbx/Magic.h"
 #include "tests/support/Fixtures.h"
-#include "tool/Palettes.h"
 
 #include <gtest/gtest.h>
 

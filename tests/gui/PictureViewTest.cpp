@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/gui/GuiFixtures.h"
 
+#include "forms/AnimationLoop.h"
 #include "lbx/File.h"
-#include "tool/AnimationLoop.h"
 #include "tool/gui/GraphicFrame.h"
 #include "tool/gui/ImageFrame.h"
 #include "tool/gui/MainWindow.h"

@@ -20,11 +20,17 @@ fail() {
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-# Each public header must compile with nothing but the prefix's include folder.
+libdir=$(find "$prefix" -name pkgconfig -type d)
+export PKG_CONFIG_PATH=$libdir
+
+# Each public header must compile with nothing but what its library's pkg-config file gives
+# (Qt's headers want position-independent code).
 headers=$(cd "$prefix/include" && find tazek -name '*.h' | sort)
 [ -n "$headers" ] || fail "no headers installed"
 for header in $headers; do
-  echo "#include <$header>" | "$cxx" -std=c++17 -x c++ -fsyntax-only -I"$prefix/include" - ||
+  library=$(cut -d/ -f2 <<<"$header")
+  read -ra header_flags < <(pkg-config --cflags "tazek-$library")
+  echo "#include <$header>" | "$cxx" -std=c++17 -fPIC -x c++ -fsyntax-only "${header_flags[@]}" - ||
     fail "$header does not compile on its own against the installed tree"
 done
 
@@ -35,8 +41,6 @@ cmake --build "$work/cmake" >/dev/null
 output=$("$work/cmake/consumer" "$work/cmake.lbx")
 [ "$output" = "$expected" ] || fail "find_package consumer printed '$output', expected '$expected'"
 
-libdir=$(find "$prefix" -name pkgconfig -type d)
-export PKG_CONFIG_PATH=$libdir
 read -ra pc_flags < <(pkg-config --cflags --libs tazek-lbx tazek-config)
 # shellcheck disable=SC2086 # the sanitizer flags are words
 "$cxx" -std=c++17 $flags "$consumer/main.cpp" "${pc_flags[@]}" \

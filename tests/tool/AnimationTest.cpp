@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "forms/AnimationLoop.h"
+#include "forms/Convert.h"
+#include "forms/GifWrite.h"
+#include "forms/IndexedImage.h"
+#include "forms/IndexedPicture.h"
 #include "tests/support/GraphicFixtures.h"
 #include "tests/tool/ToolFixtures.h"
-#include "tool/AnimationLoop.h"
-#include "tool/Convert.h"
-#include "tool/GifWrite.h"
-#include "tool/IndexedImage.h"
-#include "tool/IndexedPicture.h"
 
 #include <QImage>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tool/Args.h"
+#include "tool/cli/Args.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tool/Convert.h"
+#include "forms/Convert.h"
 
 #include "tests/tool/ToolFixtures.h"
 

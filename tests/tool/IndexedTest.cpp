@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tool/IndexedImage.h"
+#include "forms/IndexedImage.h"
 
 #include "tests/tool/ToolFixtures.h"
 

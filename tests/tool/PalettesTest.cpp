@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tool/Palettes.h"
+#include "forms/Palettes.h"
 
 #include "lbx/File.h"
 #include "tests/tool/ToolFixtures.h"

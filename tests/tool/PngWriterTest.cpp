@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tool/PngWriter.h"
+#include "forms/PngWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tool/gui/CursorFrame.h"
 
+#include "forms/IndexedPicture.h"
 #include "lbx/Cursor.h"
-#include "tool/IndexedPicture.h"
 #include "tool/gui/ImageFrame.h"
 #include "tool/gui/PaletteFrame.h"
 

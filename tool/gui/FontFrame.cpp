@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tool/gui/FontFrame.h"
 
+#include "forms/FontSheet.h"
 #include "lbx/Cursor.h"
-#include "tool/FontSheet.h"
 
 #include <QComboBox>
 #include <QFileDialog>

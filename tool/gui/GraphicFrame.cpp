@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tool/gui/GraphicFrame.h"
 
+#include "forms/AnimationLoop.h"
+#include "forms/IndexedPicture.h"
 #include "lbx/Graphic.h"
-#include "tool/AnimationLoop.h"
-#include "tool/IndexedPicture.h"
 #include "tool/gui/ImageFrame.h"
 #include "tool/gui/PaletteFrame.h"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tool/gui/ImageFrame.h"
 
-#include "tool/Convert.h"
-#include "tool/GifWrite.h"
-#include "tool/IndexedImage.h"
+#include "forms/Convert.h"
+#include "forms/GifWrite.h"
+#include "forms/IndexedImage.h"
 #include "tool/gui/PictureView.h"
 #include "tool/gui/SaveName.h"
 

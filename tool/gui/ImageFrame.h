@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "tool/AnimationLoop.h"
-#include "tool/IndexedPicture.h"
+#include "forms/AnimationLoop.h"
+#include "forms/IndexedPicture.h"
 
 #include <QTimer>
 #include <QWidget>

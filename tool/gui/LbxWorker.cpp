@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tool/gui/LbxWorker.h"
 
-#include "tool/Palettes.h"
+#include "forms/Palettes.h"
 
 #include <stdexcept>
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tool/gui/MainWindow.h"
 
+#include "forms/Convert.h"
+#include "forms/Palettes.h"
 #include "lbx/Graphic.h"
 #include "lbx/Write.h"
-#include "tool/Convert.h"
-#include "tool/Dispatcher.h"
-#include "tool/Palettes.h"
+#include "tool/Version.h"
 #include "tool/gui/ArchiveEdit.h"
 #include "tool/gui/ContentFrame.h"
 #include "tool/gui/EntryKinds.h"

@@ -2,10 +2,10 @@
 #include "tool/gui/PaletteFrame.h"
 
 #include "config/Helpers.h"
+#include "forms/Convert.h"
 #include "lbx/Cursor.h"
 #include "lbx/Graphic.h"
 #include "lbx/Palette.h"
-#include "tool/Convert.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "forms/Palettes.h"
 #include "lbx/Content.h"
-#include "tool/Palettes.h"
 #include "tool/gui/ContentFrame.h"
 
 #include <QColor>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tool/gui/RecordFrame.h"
 
+#include "forms/TextEncoding.h"
 #include "lbx/Leader.h"
 #include "lbx/Race.h"
 #include "lbx/RecordTable.h"
-#include "tool/TextEncoding.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tool/gui/TextFrame.h"
 
+#include "forms/TextEncoding.h"
 #include "lbx/Text.h"
-#include "tool/TextEncoding.h"
 
 #include <QComboBox>
 #include <QGridLayout>

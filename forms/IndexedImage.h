@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "forms/IndexedPicture.h"
 #include "lbx/Content.h"
 #include "lbx/Graphic.h"
-#include "tool/IndexedPicture.h"
 
 #include <array>
 #include <cstdint>

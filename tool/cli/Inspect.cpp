@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tool/Args.h"
-#include "tool/Commands.h"
-#include "tool/Dispatcher.h"
+#include "tool/Version.h"
+#include "tool/cli/Args.h"
+#include "tool/cli/Commands.h"
 
 #include "lbx/Content.h"
 #include "lbx/File.h"

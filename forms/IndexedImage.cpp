@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tool/IndexedImage.h"
+#include "forms/IndexedImage.h"
 
+#include "forms/Convert.h"
+#include "forms/PngWriter.h"
 #include "lbx/Cursor.h"
 #include "lbx/Palette.h"
 #include "lbx/Write.h"
-#include "tool/Convert.h"
-#include "tool/PngWriter.h"
 
 #include <QImage>
 #include <QImageReader>

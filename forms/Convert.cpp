@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tool/Convert.h"
+#include "forms/Convert.h"
 
 #include "config/Helpers.h"
+#include "forms/PngWriter.h"
 #include "lbx/Budget.h"
 #include "lbx/InputFile.h"
 #include "lbx/OutputFile.h"
 #include "lbx/Palette.h"
-#include "tool/PngWriter.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tool/GifWrite.h"
+#include "forms/GifWrite.h"
 
+#include "forms/AnimationLoop.h"
+#include "forms/IndexedPicture.h"
 #include "lbx/Write.h"
-#include "tool/AnimationLoop.h"
-#include "tool/IndexedPicture.h"
 
 #include <gif_lib.h>
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tool/TextCommands.h"
+#include "tool/cli/TextCommands.h"
 
 #include "config/Helpers.h"
+#include "forms/Json.h"
 #include "lbx/Content.h"
 #include "lbx/File.h"
 #include "lbx/Text.h"
-#include "tool/Args.h"
-#include "tool/Editing.h"
-#include "tool/Json.h"
+#include "tool/cli/Args.h"
+#include "tool/cli/Editing.h"
 
 #include <memory>
 #include <stdexcept>

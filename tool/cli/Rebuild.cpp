@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "forms/Convert.h"
+#include "forms/IndexedImage.h"
+#include "forms/Json.h"
 #include "lbx/Content.h"
 #include "lbx/Cursor.h"
 #include "lbx/File.h"
 #include "lbx/Graphic.h"
 #include "lbx/Sound.h"
 #include "lbx/Write.h"
-#include "tool/Args.h"
-#include "tool/Commands.h"
-#include "tool/Convert.h"
-#include "tool/FontCommands.h"
-#include "tool/IndexedImage.h"
-#include "tool/Json.h"
-#include "tool/Progress.h"
-#include "tool/RecordCommands.h"
-#include "tool/TextCommands.h"
+#include "tool/cli/Args.h"
+#include "tool/cli/Commands.h"
+#include "tool/cli/FontCommands.h"
+#include "tool/cli/Progress.h"
+#include "tool/cli/RecordCommands.h"
+#include "tool/cli/TextCommands.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "forms/TextEncoding.h"
 #include "lbx/Content.h"
-#include "tool/TextEncoding.h"
 
 #include <QJsonObject>
 

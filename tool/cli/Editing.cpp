@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tool/Editing.h"
+#include "tool/cli/Editing.h"
 
 #include "lbx/Content.h"
 #include "lbx/File.h"

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tool/FontCommands.h"
+#include "tool/cli/FontCommands.h"
 
 #include "config/Helpers.h"
+#include "forms/Convert.h"
+#include "forms/FontMetrics.h"
+#include "forms/FontSheet.h"
 #include "lbx/Content.h"
 #include "lbx/Write.h"
-#include "tool/Args.h"
-#include "tool/Convert.h"
-#include "tool/FontMetrics.h"
-#include "tool/FontSheet.h"
-#include "tool/PaletteArgs.h"
+#include "tool/cli/Args.h"
+#include "tool/cli/PaletteArgs.h"
 
 #include <cctype>
 #include <filesystem>

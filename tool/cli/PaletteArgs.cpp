@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tool/PaletteArgs.h"
+#include "tool/cli/PaletteArgs.h"
 
+#include "forms/Convert.h"
 #include "lbx/Content.h"
 #include "lbx/Cursor.h"
 #include "lbx/Graphic.h"
-#include "tool/Args.h"
-#include "tool/Convert.h"
+#include "tool/cli/Args.h"
 
 #include <cstring>
 #include <exception>

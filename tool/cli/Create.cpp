@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "config/Helpers.h"
+#include "forms/Convert.h"
+#include "forms/IndexedImage.h"
 #include "lbx/Content.h"
 #include "lbx/Cursor.h"
 #include "lbx/File.h"
 #include "lbx/Graphic.h"
 #include "lbx/Palette.h"
-#include "tool/Args.h"
-#include "tool/Commands.h"
-#include "tool/Convert.h"
-#include "tool/IndexedImage.h"
-#include "tool/PaletteArgs.h"
+#include "tool/cli/Args.h"
+#include "tool/cli/Commands.h"
+#include "tool/cli/PaletteArgs.h"
 
 #include <memory>
 #include <stdexcept>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tool/FontMetrics.h"
+#include "forms/FontMetrics.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

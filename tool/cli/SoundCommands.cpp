@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tool/SoundCommands.h"
+#include "tool/cli/SoundCommands.h"
 
 #include "config/Helpers.h"
 #include "lbx/Content.h"
 #include "lbx/File.h"
 #include "lbx/Sound.h"
-#include "tool/Args.h"
-#include "tool/Editing.h"
+#include "tool/cli/Args.h"
+#include "tool/cli/Editing.h"
 
 #include <algorithm>
 #include <cctype>

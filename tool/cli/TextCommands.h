@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "forms/TextEncoding.h"
 #include "lbx/Content.h"
 #include "lbx/Text.h"
-#include "tool/TextEncoding.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

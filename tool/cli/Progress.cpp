@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tool/Progress.h"
+#include "tool/cli/Progress.h"
 
 #include <algorithm>
 #include <csignal>

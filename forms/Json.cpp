@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tool/Json.h"
+#include "forms/Json.h"
 
 #include "lbx/Write.h"
 

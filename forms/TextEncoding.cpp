@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tool/TextEncoding.h"
+#include "forms/TextEncoding.h"
 
 #include "lbx/Text.h"
 

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tool/RecordCommands.h"
+#include "tool/cli/RecordCommands.h"
 
+#include "forms/Json.h"
+#include "forms/TextEncoding.h"
 #include "lbx/Content.h"
 #include "lbx/File.h"
 #include "lbx/Leader.h"
 #include "lbx/Race.h"
 #include "lbx/RecordTable.h"
-#include "tool/Args.h"
-#include "tool/Editing.h"
-#include "tool/Json.h"
-#include "tool/TextEncoding.h"
+#include "tool/cli/Args.h"
+#include "tool/cli/Editing.h"
 
 #include <memory>
 #include <stdexcept>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tool/AnimationLoop.h"
+#include "forms/AnimationLoop.h"
 
 #include "lbx/Content.h"
 #include "lbx/Graphic.h"

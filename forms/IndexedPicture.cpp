@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tool/IndexedPicture.h"
+#include "forms/IndexedPicture.h"
 
+#include "forms/Convert.h"
 #include "lbx/Cursor.h"
 #include "lbx/Graphic.h"
 #include "lbx/Palette.h"
-#include "tool/Convert.h"
 
 #include <algorithm>
 #include <bitset>

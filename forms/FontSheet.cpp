@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tool/FontSheet.h"
+#include "forms/FontSheet.h"
 
 #include "lbx/Write.h"
 
