@@ -77,6 +77,7 @@ TEST(MainWindow, hasTheMenusWithTheirStatusTipsAndVisibility)
         {"&Sound", "only show sounds", true},
         {"&Text", "only show texts", true},
         {"&Unknown", "only show unknown files", false},
+        {"&Video", "only show videos", true},
         {"&About", "show information about tazek-tool", true},
         {"&CLI Help", "show command line help", false},
     };
@@ -95,7 +96,7 @@ TEST(MainWindow, hasTheMenusWithTheirStatusTipsAndVisibility)
     QActionGroup* group = action(window, "&All")->actionGroup();
     ASSERT_NE(group, nullptr);
     EXPECT_TRUE(group->isExclusive());
-    EXPECT_EQ(group->actions().size(), 13);
+    EXPECT_EQ(group->actions().size(), 14);
     EXPECT_EQ(group->checkedAction(), action(window, "&All"));
 }
 
@@ -106,7 +107,7 @@ TEST(MainWindow, iconResourcesHaveTheirSizesAndAnAlphaChannel)
     EXPECT_EQ(icon.size(), QSize(256, 256));
     EXPECT_TRUE(icon.hasAlphaChannel());
     for (const char* name : {"abcost", "cursor", "empty", "font", "graphic", "leader", "race", "sound", "text",
-                             "unknown", "lbx_orig", "lbx_changed"}) {
+                             "unknown", "video", "lbx_orig", "lbx_changed"}) {
         const QImage image(QString(":images/tool-") + name + ".png");
         EXPECT_EQ(image.size(), QSize(32, 32)) << name;
         EXPECT_TRUE(image.hasAlphaChannel()) << name;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/Fixtures.h"
+#include "tests/support/Smacker.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,45 @@ TEST_F(Inspect, magicGraphicAcceptsAnythingAndPrintsNothing)
 {
     expectOutput(tool({"-mg"}), "");
     expectOutput(tool({"--magic-graphic", "FONTS.LBX", "1", "-x"}), "");
+}
+
+TEST_F(Inspect, aVideoNamedLikeAnArchiveIsDescribedAsAVideo)
+{
+    const std::string film =
+        file("INTRO.LBX", smackerHeader({480, 160, 3, -7692, 4, {22050 | SMK_PRESENT | SMK_COMPRESSED}}));
+    const std::string facts = "480 x 160 shown 480 x 320, 3 frames of 76.92 ms (13.00 a second), 0.23 s, audio 0: "
+                              "22050 Hz, mono, 8-bit, compressed";
+    expectOutput(tool({"-t", film}), "video\n");
+    expectOutput(tool({"--type", film, "0"}), "video\n");
+    expectOutput(tool({"-i", film}), "  video        119    " + facts + "\n");
+    expectOutput(tool({"-l", film}), "File '" + film +
+                                         "' is a video (SMK2, 119 bytes):\r\n\r\n"
+                                         "  size        480 x 160 shown 480 x 320\r\n"
+                                         "  frames      3 frames\r\n"
+                                         "  frame time  76.92 ms (13.00 a second)\r\n"
+                                         "  duration    0.23 s\r\n"
+                                         "  audio 0     22050 Hz, mono, 8-bit, compressed\r\n\n");
+}
+
+TEST_F(Inspect, aVideoIsRefusedWhereAnArchiveIsNeededAndALyingOneIsNamed)
+{
+    const std::string film = file("INTRO.LBX", smackerHeader({}));
+    expectError(tool({"-l", film, "size"}), "'" + film + "' is a video: it holds no files to count");
+    expectError(tool({"-i", film, "0"}),
+                "too many arguments for '-i', expected '" + film + "' to be the last argument");
+    expectError(tool({"-xb", film, "0", "-o", dir.file("out")}), "'" + film + "' is a video, not a lbx file");
+    expectError(tool({"-xg", film, "0", "-o", dir.file("out.png")}),
+                "'" + film + "' is a video, not a lbx file or content file");
+    expectError(tool({"-cl", film, "-o", dir.file("out.lbx")}),
+                "'" + film + "' is a video, not a lbx file or content file");
+    Bytes lying = smackerHeader({});
+    lying[12] = 100;
+    const std::string liar = file("LIAR.LBX", lying);
+    expectError(tool({"-i", liar}),
+                "'" + liar + "' is not a valid video (its frame tables and trees need 604 bytes, the file has 119)");
+    expectError(tool({"-l", liar}),
+                "'" + liar + "' is not a valid video (its frame tables and trees need 604 bytes, the file has 119)");
+    expectOutput(tool({"-t", liar}), "video\n");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "lbx/Content.h"
 #include "lbx/File.h"
 #include "lbx/InputFile.h"
+#include "lbx/Video.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -24,6 +25,13 @@ bool hasArchiveSignature(const std::string& path)
         return false;
     file.read(0, start, sizeof start);
     return std::memcmp(start + 2, signature, sizeof signature) == 0;
+}
+
+// A video named like an archive is refused as what it is, not as a damaged archive.
+void refuseVideo(const std::string& path, const std::string& expected)
+{
+    if (Lbx::Video::isVideo(path))
+        throw std::runtime_error("'" + path + "' is a video, not " + expected);
 }
 
 bool indexFollows()
@@ -110,6 +118,7 @@ Lbx::File* parseLbx()
 {
     if (!argLeft())
         error("path to lbx file");
+    refuseVideo(arg[ac], "a lbx file");
     auto* file = new Lbx::File(arg[ac]);
     ++ac;
     return file;
@@ -120,6 +129,7 @@ Lbx::Content* parseLbxContent()
     if (!argLeft())
         error("path to lbx file");
     std::string path = arg[ac++];
+    refuseVideo(path, "a lbx file");
     uint32_t index = parseSize("index for lbx file " + path);
     return Lbx::File::at(path, index);
 }
@@ -130,6 +140,7 @@ Lbx::Content* parseContent()
         error("path to binary content or lbx file");
     if (Lbx::File::check(arg[ac]) || (indexFollows() && hasArchiveSignature(arg[ac])))
         return parseLbxContent();
+    refuseVideo(arg[ac], "a lbx file or content file");
     auto* content = new Lbx::Content(arg[ac]);
     ++ac;
     return content;

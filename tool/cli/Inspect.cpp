@@ -5,6 +5,7 @@
 
 #include "lbx/Content.h"
 #include "lbx/File.h"
+#include "lbx/Video.h"
 
 #include <algorithm>
 #include <iomanip>
@@ -38,6 +39,32 @@ std::string contents(Lbx::File& file)
            " files:\r\n\r\n   nr    type        size      info\r\n " + std::string(width, '-') + "\r\n" + lines;
 }
 
+// The description of a video in the listing's place: what it holds instead of its entries.
+std::string videoListing(const std::string& path, const Lbx::Video& video)
+{
+    std::ostringstream text;
+    text << "File '" << path << "' is a video (SMK" << video.version() << ", " << video.fileSize()
+         << " bytes):\r\n\r\n";
+    for (const auto& [label, value] : video.details())
+        text << "  " << std::left << std::setw(12) << label << value << "\r\n";
+    return text.str();
+}
+
+// The description line of an entry, for a video: type, size and what it holds.
+std::string videoInfo(const Lbx::Video& video)
+{
+    std::ostringstream line;
+    line << std::setw(7) << "video"
+         << " " << std::setw(10) << video.fileSize() << "    " << video.info();
+    return line.str();
+}
+
+// The argument at the cursor names a video.
+bool videoLeft()
+{
+    return argLeft() && Lbx::Video::isVideo(arg[ac]);
+}
+
 // The argument at the cursor stands alone: no entry index follows it.
 bool alone()
 {
@@ -48,6 +75,12 @@ bool alone()
 
 std::string list()
 {
+    if (videoLeft()) {
+        const std::string path = arg[ac++];
+        if (argLeft() && arg[ac] == "size")
+            throw std::runtime_error("'" + path + "' is a video: it holds no files to count");
+        return videoListing(path, Lbx::Video(path));
+    }
     std::unique_ptr<Lbx::File> file(parseLbx());
     if (argLeft() && arg[ac] == "size") {
         ++ac;
@@ -58,6 +91,11 @@ std::string list()
 
 std::string info()
 {
+    if (videoLeft()) {
+        const Lbx::Video video(arg[ac++]);
+        parseEnd();
+        return videoInfo(video);
+    }
     std::unique_ptr<Lbx::Content> content(parseContent());
     parseEnd();
     return content->info();
@@ -65,6 +103,10 @@ std::string info()
 
 std::string type()
 {
+    if (videoLeft()) {
+        ++ac;
+        return "video";
+    }
     if (argLeft() && alone() && Lbx::File::check(arg[ac])) {
         ++ac;
         return "lbx";

@@ -4,6 +4,7 @@
 #include "forms/Convert.h"
 #include "forms/Palettes.h"
 #include "lbx/Graphic.h"
+#include "lbx/Video.h"
 #include "lbx/Write.h"
 #include "tool/Version.h"
 #include "tool/gui/ArchiveEdit.h"
@@ -12,6 +13,7 @@
 #include "tool/gui/ImageFrame.h"
 #include "tool/gui/Settings.h"
 #include "tool/gui/StatusBar.h"
+#include "tool/gui/VideoFrame.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -56,6 +58,9 @@ using Lbx::Content;
 using Lbx::File;
 
 namespace {
+
+// Marks the tree's nodes that stand for a video.
+constexpr int VIDEO_ROLE = Qt::UserRole + 1;
 
 QString html(const std::string& text)
 {
@@ -113,6 +118,7 @@ MainWindow::MainWindow(std::string path, std::string help)
         icons_[kind.type] = QIcon(kind.icon);
     taggedIcon_ = QIcon(":images/tool-lbx_changed.png");
     untouchedIcon_ = QIcon(":images/tool-lbx_orig.png");
+    videoIcon_ = QIcon(":images/tool-video.png");
 
     setWindowIcon(QIcon(":images/tool.png"));
     setWindowTitle("tazek-tool");
@@ -287,7 +293,8 @@ void MainWindow::buildViewMenu()
         bool listed;
         std::function<void()> show;
     };
-    std::vector<Filter> filters{{"&Palette", "only show files containing palettes", true, [this] { viewPalette(); }}};
+    std::vector<Filter> filters{{"&Palette", "only show files containing palettes", true, [this] { viewPalette(); }},
+                                {"&Video", "only show videos", true, [this] { viewVideo(); }}};
     for (const EntryKinds::Kind& kind : EntryKinds::all()) {
         const Content::TYPE type = kind.type;
         filters.push_back({kind.filter, kind.tip, kind.listed, [this, type] { view(type); }});
@@ -301,7 +308,7 @@ void MainWindow::buildViewMenu()
 
 void MainWindow::viewAll()
 {
-    view([](const Content*) { return true; }, false, "");
+    view([](const Content*) { return true; }, false, "", true);
 }
 
 void MainWindow::viewModified()
@@ -314,12 +321,18 @@ void MainWindow::viewPalette()
     view(hasPalette, false, "palette");
 }
 
+void MainWindow::viewVideo()
+{
+    view([](const Content*) { return false; }, false, "video", true);
+}
+
 void MainWindow::view(Content::TYPE type)
 {
     view([type](const Content* entry) { return entry->type() == type; }, false, Content::typeStr(type));
 }
 
-void MainWindow::view(const std::function<bool(const Content*)>& shown, bool modifiedOnly, const std::string& label)
+void MainWindow::view(const std::function<bool(const Content*)>& shown, bool modifiedOnly, const std::string& label,
+                      bool videos)
 {
     if (!files_)
         return;
@@ -329,6 +342,12 @@ void MainWindow::view(const std::function<bool(const Content*)>& shown, bool mod
     model->setHorizontalHeaderLabels({"Files"});
     for (unsigned int i = 0; i < File::LBX_UNKNOWN; ++i) {
         const File* archive = files_[i];
+        if (videos && std::find(videos_.begin(), videos_.end(), File::LBX_FILE(i)) != videos_.end()) {
+            auto* node = item(QString::fromStdString(File::LBX_FILE_NAME(File::LBX_FILE(i))));
+            node->setIcon(videoIcon_);
+            node->setData(true, VIDEO_ROLE);
+            model->appendRow(node);
+        }
         if (!archive || (modifiedOnly && !archive->tagged()))
             continue;
         auto* node = item(QString::fromStdString(File::LBX_FILE_NAME(File::LBX_FILE(i))));
@@ -463,6 +482,10 @@ void MainWindow::loaded(File** files)
 {
     setGridLabel("finished", "Opened directory '" + html(path_).toStdString() + "'.");
     files_.reset(files);
+    videos_.clear();
+    for (unsigned int i = 0; i < File::LBX_UNKNOWN; ++i)
+        if (!files_[i] && Lbx::Video::isVideo(LbxWorker::archivePath(path_, File::LBX_FILE(i))))
+            videos_.push_back(File::LBX_FILE(i));
     Settings::addRecentFolder(QString::fromStdString(path_));
     fillRecentMenu();
     viewAll();
@@ -479,7 +502,9 @@ void MainWindow::onSelect()
         return;
     }
     const QStandardItem* node = static_cast<QStandardItemModel*>(tree_->model())->itemFromIndex(selected.first());
-    if (node->hasChildren())
+    if (node->data(VIDEO_ROLE).toBool())
+        showVideo(File::LBX_ENUM(node->text().toStdString()));
+    else if (node->hasChildren())
         showArchive(File::LBX_ENUM(node->text().toStdString()));
     else
         contentSelected(File::LBX_ENUM(node->parent()->text().toStdString()), node->text().toUInt(nullptr, 10));
@@ -532,6 +557,12 @@ void MainWindow::showArchive(File::LBX_FILE file)
         connect(restore, &QPushButton::clicked, this, &MainWindow::onRestore);
         grid_->addWidget(restore, 3, 0);
     }
+}
+
+void MainWindow::showVideo(File::LBX_FILE file)
+{
+    clearGrid();
+    grid_->addWidget(new VideoFrame(LbxWorker::archivePath(path_, file)));
 }
 
 void MainWindow::contentSelected(File::LBX_FILE file, unsigned int index)

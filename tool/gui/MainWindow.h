@@ -42,6 +42,7 @@ public:
     void viewAll();
     void viewModified();
     void viewPalette();
+    void viewVideo();
     void view(Lbx::Content::TYPE type);
 
     void about();
@@ -99,8 +100,11 @@ private:
     void buildViewMenu();
     // Lists the entries that `shown` passes, of every archive or only the modified ones; `label`
     // names the filter in the status bar, empty for all.
-    void view(const std::function<bool(const Lbx::Content*)>& shown, bool modifiedOnly, const std::string& label);
+    // Videos, which are no archives, are listed when `videos` is set.
+    void view(const std::function<bool(const Lbx::Content*)>& shown, bool modifiedOnly, const std::string& label,
+              bool videos = false);
     void showArchive(Lbx::File::LBX_FILE file);
+    void showVideo(Lbx::File::LBX_FILE file);
     void unpack(Lbx::File::LBX_FILE file, unsigned int index, const std::string& path);
     // Lets the window hear of every save of the frame `frame` and of the frames inside it.
     void watchSaves(QWidget* frame);
@@ -119,6 +123,9 @@ private:
     std::map<Lbx::Content::TYPE, QIcon> icons_;
     QIcon taggedIcon_;
     QIcon untouchedIcon_;
+    QIcon videoIcon_;
+    // The files of the catalogue that are videos, not archives: found when a load is handed over.
+    std::vector<Lbx::File::LBX_FILE> videos_;
     QPointer<LbxWorker> worker_;
     QUndoStack* undoStack_;
     QMenu* recentMenu_ = nullptr;
