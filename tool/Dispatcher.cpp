@@ -2,10 +2,11 @@
 #include "tool/Dispatcher.h"
 #include "tool/Version.h"
 
+#include "tool/cli/ArchiveCommands.h"
 #include "tool/cli/Args.h"
-#include "tool/cli/Commands.h"
 #include "tool/cli/FontCommands.h"
-#include "tool/cli/RecordCommands.h"
+#include "tool/cli/InstallationCommands.h"
+#include "tool/cli/PictureCommands.h"
 #include "tool/cli/SoundCommands.h"
 #include "tool/cli/TextCommands.h"
 #include "tool/gui/Gui.h"

@@ -40,6 +40,8 @@ cmake -S "$consumer" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_
 cmake --build "$work/cmake" >/dev/null
 output=$("$work/cmake/consumer" "$work/cmake.lbx")
 [ "$output" = "$expected" ] || fail "find_package consumer printed '$output', expected '$expected'"
+mkdir "$work/forms"
+output=$("$work/cmake/forms-consumer" "$work/forms") || fail "the forms consumer printed '$output'"
 
 read -ra pc_flags < <(pkg-config --cflags --libs tazek-lbx tazek-config)
 # shellcheck disable=SC2086 # the sanitizer flags are words
@@ -47,6 +49,12 @@ read -ra pc_flags < <(pkg-config --cflags --libs tazek-lbx tazek-config)
   -Wl,-rpath,"$(pkg-config --variable=libdir tazek-lbx)" -o "$work/pkg-consumer"
 output=$("$work/pkg-consumer" "$work/pkg.lbx")
 [ "$output" = "$expected" ] || fail "pkg-config consumer printed '$output', expected '$expected'"
+read -ra forms_flags < <(pkg-config --cflags --libs tazek-forms)
+# shellcheck disable=SC2086 # the sanitizer flags are words
+"$cxx" -std=c++17 -fPIC $flags "$consumer/ExportRebuild.cpp" "${forms_flags[@]}" \
+  -Wl,-rpath,"$(pkg-config --variable=libdir tazek-forms)" -o "$work/pkg-forms-consumer"
+mkdir "$work/pkg-forms"
+output=$("$work/pkg-forms-consumer" "$work/pkg-forms") || fail "the pkg-config forms consumer printed '$output'"
 
 # Programs must ask for the soname, so that a newer minor version is never picked up by mistake.
 needed=$(readelf -d "$work/pkg-consumer" | grep -o 'libtazek-lbx[^]]*')
@@ -63,4 +71,11 @@ icon=$(sed -n 's/^Icon=//p' "$desktop")
 [ -f "$prefix/share/icons/hicolor/256x256/apps/$icon.png" ] || fail "the desktop entry's icon '$icon' is not installed"
 exec=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 [ -x "$prefix/bin/$exec" ] || fail "the desktop entry runs '$exec', which is not installed"
+grep -q '^License: GPL-3.0+' "$prefix/share/doc/tazek-tool/copyright" || fail "no licence in share/doc/tazek-tool/copyright"
+grep -q 'GNU GENERAL PUBLIC LICENSE' "$prefix/share/doc/tazek-tool/LICENSE" || fail "the licence text is not installed"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$prefix/share/metainfo/tazek-tool.metainfo.xml" ||
+  fail "the application's metadata names no licence"
+for pc in "$libdir"/tazek-*.pc; do
+  grep -qx 'License: GPL-3.0-or-later' "$pc" || fail "$(basename "$pc") names no licence"
+done
 echo "installed tree works"

@@ -3,8 +3,7 @@
 
 #include "config/Helpers.h"
 #include "forms/Convert.h"
-#include "forms/FontMetrics.h"
-#include "forms/FontSheet.h"
+#include "forms/FontFiles.h"
 #include "lbx/Content.h"
 #include "lbx/Write.h"
 #include "tool/cli/Args.h"
@@ -24,30 +23,6 @@ using Lbx::Content;
 using Font = Content::Font;
 
 const std::string colourSet = "colour set: 8 palette indices separated by commas, or the first of 8";
-
-// The sheet of `style` beside the metrics file `path`: its name without ".json", "-" and the style.
-std::string sheetName(const std::string& path, unsigned int style)
-{
-    std::filesystem::path stem = std::filesystem::path(path).filename();
-    if (stem.extension() == ".json")
-        stem.replace_extension();
-    return stem.string() + "-" + std::to_string(style) + ".png";
-}
-
-std::string besides(const std::string& path, const std::string& name)
-{
-    return (std::filesystem::path(path).parent_path() / name).string();
-}
-
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("could not open file '" + path + "'");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 } // namespace
 
@@ -96,40 +71,25 @@ std::string unescape(const std::string& text)
     return bytes;
 }
 
-std::vector<std::string> writeFontFiles(const Font::Data& data, const std::string& path,
-                                        std::optional<unsigned int> only)
+std::string extractFont()
 {
-    FontMetrics::Sheets sheets;
-    std::vector<std::string> written;
-    for (unsigned int style = 0; style < Font::STYLES; ++style) {
-        if (only && style != *only)
-            continue;
-        sheets[style] = sheetName(path, style);
-        FontSheet::write(besides(path, sheets[style]), data, style);
-        written.push_back(sheets[style]);
-    }
-    const std::string metrics = FontMetrics::text(data, sheets);
-    try {
-        Content::Write::write(path, metrics.data(), static_cast<unsigned int>(metrics.size()));
-    } catch (const std::runtime_error&) {
-        throw std::runtime_error("could not write to '" + path + "'");
-    }
-    return written;
-}
-
-Content* readFontFiles(const std::string& path, const Content* base)
-{
-    Font::Data data = base ? base->font()->decode() : Font::Data();
-    FontMetrics::Sheets sheets;
-    FontMetrics::parse(readText(path), path, data, sheets);
-    for (unsigned int style = 0; style < Font::STYLES; ++style) {
-        if (!sheets[style].empty())
-            FontSheet::read(besides(path, sheets[style]), data, style);
-        else if (!base)
-            throw std::runtime_error("style " + std::to_string(style) + " has no sheet in '" + path +
-                                     "'; give a font to take its glyphs from");
-    }
-    return Font::create(data);
+    std::unique_ptr<Content> content(parseContent());
+    const uint32_t font = parseIndex("font index", Content::Font::STYLES);
+    const uint32_t character = parseIndex("character index", Content::Font::CHARACTERS);
+    std::unique_ptr<uint8_t[]> palette(parsePalette(false));
+    const Colours colours = parseColours();
+    const std::string path = parseOutpath();
+    Content::Font* view = content->font();
+    view->setPalette(palette.get());
+    view->setColours(colours ? colours->data() : nullptr);
+    const uint32_t width = view->width(font, character);
+    const uint32_t height = view->height(font);
+    // A character without pixels has no picture to write.
+    if (width == 0 || height == 0)
+        return "";
+    std::unique_ptr<uint8_t[]> glyph(view->glyph(font, character));
+    Convert::imageWrite(path, glyph.get(), width, height);
+    return "";
 }
 
 std::string extractSheets()

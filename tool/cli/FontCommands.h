@@ -19,14 +19,7 @@ Colours parseColours();
 // "\n" is a line feed, "\xHH" the byte HH and "\\" a backslash; every other byte stands for itself.
 std::string unescape(const std::string& text);
 
-// Writes the character sheets of every style, or of `only`, beside the metrics file `path`, then
-// the metrics; gives the sheets' file names.
-std::vector<std::string> writeFontFiles(const Lbx::Content::Font::Data& data, const std::string& path,
-                                        std::optional<unsigned int> only);
-// The font of the metrics file at `path` and the sheets it names; a style without a sheet keeps
-// the glyphs of `base`, and without a base it is refused.
-Lbx::Content* readFontFiles(const std::string& path, const Lbx::Content* base);
-
+std::string extractFont();
 std::string extractSheets();
 std::string createFont();
 std::string renderText();

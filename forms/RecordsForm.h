@@ -20,7 +20,4 @@ QJsonObject recordsFile(const std::string& archive, unsigned int index, const Lb
 Lbx::Content* editRecords(const Lbx::Content& content, const QJsonObject& root, const std::string& where,
                           const std::string& entry);
 
-std::string extractRecords();
-std::string importRecords();
-
 } // namespace tazek::Tool

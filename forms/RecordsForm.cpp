@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tool/cli/RecordCommands.h"
+#include "forms/RecordsForm.h"
 
 #include "forms/Json.h"
 #include "forms/TextEncoding.h"
@@ -8,8 +8,6 @@
 #include "lbx/Leader.h"
 #include "lbx/Race.h"
 #include "lbx/RecordTable.h"
-#include "tool/cli/Args.h"
-#include "tool/cli/Editing.h"
 
 #include <memory>
 #include <stdexcept>
@@ -126,33 +124,6 @@ Content* editRecords(const Content& content, const QJsonObject& root, const std:
     if (std::string(edited->data(), edited->size()) == std::string(content.data(), content.size()))
         return nullptr;
     return edited.release();
-}
-
-std::string extractRecords()
-{
-    std::unique_ptr<Lbx::File> file(parseLbx());
-    const uint32_t index = parseSize("index of a leader or race entry");
-    const TextEncoding encoding(parseEncoding());
-    const std::string path = parseOutpath();
-    Json::write(path, recordsFile(file->path(), index, *Editing::entryAt(*file, index), encoding));
-    return "";
-}
-
-std::string importRecords()
-{
-    std::unique_ptr<Lbx::File> file(parseLbx());
-    const std::string path = parseInpath("records file to import");
-    const std::string out = parseOutpathOr(file->path());
-    const std::string where = "'" + path + "'";
-    const QJsonObject root = Json::read(path);
-    const int64_t index = Json::integer(root, "entry", where);
-    if (index < 0 || index >= file->size())
-        throw std::runtime_error("'" + file->path() + "' has no entry " + std::to_string(index));
-    Content* edited = editRecords(*Editing::entryAt(*file, static_cast<unsigned int>(index)), root, where,
-                                  "'" + file->path() + "' entry " + std::to_string(index));
-    if (edited)
-        Editing::replaceEntry(*file, static_cast<unsigned int>(index), edited);
-    return Editing::finish(*file, out, edited ? 1 : 0, edited ? "entry" : "entries");
 }
 
 } // namespace tazek::Tool

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "tool/cli/ArchiveCommands.h"
 #include "tool/Version.h"
 #include "tool/cli/Args.h"
-#include "tool/cli/Commands.h"
 
 #include "lbx/Content.h"
 #include "lbx/File.h"
@@ -122,6 +122,30 @@ std::string version()
 
 std::string magicGraphic()
 {
+    return "";
+}
+
+std::string extractBinary()
+{
+    std::unique_ptr<Lbx::Content> content(parseLbxContent());
+    content->write(parseOutpath());
+    return "";
+}
+
+std::string createLbx()
+{
+    Lbx::File file;
+    while (nonOptionLeft())
+        file.push_back(parseContent());
+    file.write(parseOutpath());
+    return "";
+}
+
+std::string createDebug()
+{
+    std::unique_ptr<Lbx::Content> content(parseContent());
+    std::unique_ptr<Lbx::Content> created(content->debugCreate());
+    created->write(parseOutpath());
     return "";
 }
 

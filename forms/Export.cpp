@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "forms/Export.h"
 #include "forms/Convert.h"
 #include "forms/IndexedImage.h"
 #include "forms/Palettes.h"
+
+#include "forms/FontFiles.h"
+#include "forms/Jobs.h"
+#include "forms/RecordsForm.h"
+#include "forms/TextForm.h"
 #include "lbx/Content.h"
 #include "lbx/Cursor.h"
 #include "lbx/File.h"
 #include "lbx/Graphic.h"
 #include "lbx/Write.h"
-#include "tool/cli/Args.h"
-#include "tool/cli/Commands.h"
-#include "tool/cli/FontCommands.h"
-#include "tool/cli/Progress.h"
-#include "tool/cli/RecordCommands.h"
-#include "tool/cli/TextCommands.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -24,18 +24,12 @@
 #include <cstdio>
 #include <memory>
 
-namespace tazek::Tool {
+namespace tazek::Tool::Export {
 
 namespace {
 
 using Lbx::Content;
 using Lbx::File;
-
-struct ExportOptions
-{
-    bool frames = false;
-    bool quiet = false;
-};
 
 std::string sha256(const char* data, size_t size)
 {
@@ -52,12 +46,12 @@ std::string entryName(unsigned int index, const std::string& suffix)
 }
 
 // Writes `bytes` as `name` in `folder`, records its hash in `entry`, counts it.
-void writeFile(const QString& folder, const std::string& name, const std::string& bytes, Progress& progress,
+void writeFile(const QString& folder, const std::string& name, const std::string& bytes, Jobs& jobs,
                QJsonObject* entry = nullptr, const char* key = "sha256")
 {
     const std::string path = (folder + "/" + QString::fromStdString(name)).toStdString();
     Content::Write::write(path, bytes.data(), static_cast<unsigned int>(bytes.size()));
-    progress.fileWritten(bytes.size());
+    jobs.fileWritten(bytes.size());
     if (entry)
         (*entry)[key] = QString::fromStdString(sha256(bytes.data(), bytes.size()));
 }
@@ -93,13 +87,13 @@ std::unique_ptr<uint8_t[]> graphicPalette(Palettes& palettes, File::LBX_FILE fil
 }
 
 void exportGraphic(Content& content, QJsonObject& entry, const QString& folder, unsigned int index,
-                   const uint8_t* palette, const ExportOptions& options, Progress& progress)
+                   const uint8_t* palette, const Options& options, Jobs& jobs)
 {
     Content::Graphic* graphic = content.graphic();
     entry["header"] = headerJson(graphic->header());
     const std::string name = entryName(index, ".png");
     entry["file"] = QString::fromStdString(name);
-    writeFile(folder, name, pngBytes(IndexedImage::fromGraphic(*graphic, palette)), progress, &entry);
+    writeFile(folder, name, pngBytes(IndexedImage::fromGraphic(*graphic, palette)), jobs, &entry);
     if (!options.frames)
         return;
     // Frames for viewing; the sheet is what a rebuild reads.
@@ -110,42 +104,42 @@ void exportGraphic(Content& content, QJsonObject& entry, const QString& folder, 
         const std::string frameName = entryName(index, "-" + std::to_string(f) + ".png");
         const std::string path = (folder + "/" + QString::fromStdString(frameName)).toStdString();
         Convert::imageWrite(path, graphic->frame(f), graphic->width(), graphic->height());
-        progress.fileWritten(QFileInfo(QString::fromStdString(path)).size());
+        jobs.fileWritten(QFileInfo(QString::fromStdString(path)).size());
     }
     graphic->setPalette(nullptr);
 }
 
-void exportCursor(Content& content, QJsonObject& entry, const QString& folder, unsigned int index, Progress& progress)
+void exportCursor(Content& content, QJsonObject& entry, const QString& folder, unsigned int index, Jobs& jobs)
 {
     Content::Cursor* cursor = content.cursor();
     const std::string name = entryName(index, ".png");
     entry["file"] = QString::fromStdString(name);
-    writeFile(folder, name, pngBytes(IndexedImage::fromCursor(*cursor)), progress, &entry);
+    writeFile(folder, name, pngBytes(IndexedImage::fromCursor(*cursor)), jobs, &entry);
     const std::string gpl = entryName(index, ".gpl");
     entry["palette"] = QString::fromStdString(gpl);
-    writeFile(folder, gpl, Convert::pal2gpl(cursor->palette(), "Master of Orion 2 palette"), progress, &entry,
+    writeFile(folder, gpl, Convert::pal2gpl(cursor->palette(), "Master of Orion 2 palette"), jobs, &entry,
               "paletteSha256");
 }
 
-void exportRaw(Content& content, QJsonObject& entry, const QString& folder, unsigned int index, Progress& progress)
+void exportRaw(Content& content, QJsonObject& entry, const QString& folder, unsigned int index, Jobs& jobs)
 {
     const std::string name = entryName(index, ".bin");
     entry["file"] = QString::fromStdString(name);
     entry["form"] = "raw";
-    writeFile(folder, name, std::string(content.data(), content.size()), progress, &entry);
+    writeFile(folder, name, std::string(content.data(), content.size()), jobs, &entry);
 }
 
-void exportSound(Content& content, QJsonObject& entry, const QString& folder, unsigned int index, Progress& progress)
+void exportSound(Content& content, QJsonObject& entry, const QString& folder, unsigned int index, Jobs& jobs)
 {
     const std::string name = entryName(index, ".wav");
     entry["file"] = QString::fromStdString(name);
-    writeFile(folder, name, std::string(content.data(), content.size()), progress, &entry);
+    writeFile(folder, name, std::string(content.data(), content.size()), jobs, &entry);
 }
 
 // Texts and records in the files of -xt and -xr. Those files say only what may be edited, so the
 // entry's bytes go into the manifest as the base the edits are put on.
 void exportJson(const std::string& archive, Content& content, QJsonObject& entry, const QString& folder,
-                unsigned int index, Progress& progress)
+                unsigned int index, Jobs& jobs)
 {
     const TextEncoding encoding;
     const QJsonObject json = content.type() == Content::TEXT
@@ -154,21 +148,21 @@ void exportJson(const std::string& archive, Content& content, QJsonObject& entry
     const std::string name = entryName(index, ".json");
     entry["file"] = QString::fromStdString(name);
     entry["base"] = QString::fromLatin1(QByteArray(content.data(), static_cast<int>(content.size())).toBase64());
-    writeFile(folder, name, QJsonDocument(json).toJson().toStdString(), progress, &entry);
+    writeFile(folder, name, QJsonDocument(json).toJson().toStdString(), jobs, &entry);
 }
 
-std::string fileHash(const QString& path, Progress& progress)
+std::string fileHash(const QString& path, Jobs& jobs)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("could not read '" + path.toStdString() + "'");
     const QByteArray bytes = file.readAll();
-    progress.fileWritten(static_cast<uint64_t>(bytes.size()));
+    jobs.fileWritten(static_cast<uint64_t>(bytes.size()));
     return sha256(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 // The metrics and character sheets of -xs, kept only when they build the entry again exactly.
-void exportFont(Content& content, QJsonObject& entry, const QString& folder, unsigned int index, Progress& progress)
+void exportFont(Content& content, QJsonObject& entry, const QString& folder, unsigned int index, Jobs& jobs)
 {
     const std::string name = entryName(index, ".json");
     const std::string path = (folder + "/" + QString::fromStdString(name)).toStdString();
@@ -177,10 +171,10 @@ void exportFont(Content& content, QJsonObject& entry, const QString& folder, uns
     for (const std::string& sheet : writeFontFiles(content.font()->decode(), path, std::nullopt)) {
         const QString sheetName = QString::fromStdString(sheet);
         sheets.append(QJsonObject{{"file", sheetName},
-                                  {"sha256", QString::fromStdString(fileHash(folder + "/" + sheetName, progress))}});
+                                  {"sha256", QString::fromStdString(fileHash(folder + "/" + sheetName, jobs))}});
     }
     entry["sheets"] = sheets;
-    entry["sha256"] = QString::fromStdString(fileHash(QString::fromStdString(path), progress));
+    entry["sha256"] = QString::fromStdString(fileHash(QString::fromStdString(path), jobs));
     const std::unique_ptr<Content> again(readFontFiles(path, nullptr));
     if (std::string(again->data(), again->size()) != std::string(content.data(), content.size()))
         throw std::runtime_error("its character sheets do not give back its bytes");
@@ -188,28 +182,27 @@ void exportFont(Content& content, QJsonObject& entry, const QString& folder, uns
 
 // The forms an entry may take besides its bytes, by type.
 const char* exportForm(const std::string& archive, Content& content, QJsonObject& entry, const QString& folder,
-                       File::LBX_FILE file, unsigned int index, Palettes& palettes, const ExportOptions& options,
-                       Progress& progress)
+                       File::LBX_FILE file, unsigned int index, Palettes& palettes, const Options& options, Jobs& jobs)
 {
     switch (content.type()) {
     case Content::GRAPHIC: {
         const auto palette = graphicPalette(palettes, file, index, content.graphic());
-        exportGraphic(content, entry, folder, index, palette.get(), options, progress);
+        exportGraphic(content, entry, folder, index, palette.get(), options, jobs);
         return "png";
     }
     case Content::CURSOR:
-        exportCursor(content, entry, folder, index, progress);
+        exportCursor(content, entry, folder, index, jobs);
         return "png";
     case Content::SOUND:
-        exportSound(content, entry, folder, index, progress);
+        exportSound(content, entry, folder, index, jobs);
         return "wav";
     case Content::TEXT:
     case Content::LEADER:
     case Content::RACE:
-        exportJson(archive, content, entry, folder, index, progress);
+        exportJson(archive, content, entry, folder, index, jobs);
         return "json";
     case Content::FONT:
-        exportFont(content, entry, folder, index, progress);
+        exportFont(content, entry, folder, index, jobs);
         return "sheets";
     default:
         return nullptr;
@@ -227,13 +220,12 @@ void removeFiles(const QString& folder, const QJsonObject& entry)
 }
 
 void exportEntry(const std::string& archive, Content& content, QJsonObject& entry, const QString& folder,
-                 File::LBX_FILE file, unsigned int index, Palettes& palettes, const ExportOptions& options,
-                 Progress& progress)
+                 File::LBX_FILE file, unsigned int index, Palettes& palettes, const Options& options, Jobs& jobs)
 {
     entry["type"] = QString::fromStdString(content.typeStr());
     entry["entrySha256"] = QString::fromStdString(sha256(content.data(), content.size()));
     try {
-        if (const char* form = exportForm(archive, content, entry, folder, file, index, palettes, options, progress)) {
+        if (const char* form = exportForm(archive, content, entry, folder, file, index, palettes, options, jobs)) {
             entry["form"] = form;
             return;
         }
@@ -246,12 +238,11 @@ void exportEntry(const std::string& archive, Content& content, QJsonObject& entr
                             {"entrySha256", entry["entrySha256"]},
                             {"rawBecause", e.what()}};
     }
-    exportRaw(content, entry, folder, index, progress);
+    exportRaw(content, entry, folder, index, jobs);
 }
 
 // One archive into its own folder; an interrupted or failed archive leaves no folder behind.
-void exportArchive(const QString& path, const QString& out, Palettes& palettes, const ExportOptions& options,
-                   Progress& progress)
+void exportArchive(const QString& path, const QString& out, Palettes& palettes, const Options& options, Jobs& jobs)
 {
     const QFileInfo info(path);
     File archive(path.toStdString());
@@ -262,12 +253,12 @@ void exportArchive(const QString& path, const QString& out, Palettes& palettes, 
         const File::LBX_FILE file = File::LBX_ENUM(info.completeBaseName().toUpper().toStdString());
         QJsonArray entries;
         for (unsigned int i = 0; i < archive.size(); ++i) {
-            if (Progress::interrupted())
+            if (jobs.cancelled())
                 throw std::runtime_error("interrupted");
             QJsonObject entry{{"index", static_cast<int>(i)}};
-            exportEntry(path.toStdString(), *archive[i], entry, folder.path(), file, i, palettes, options, progress);
+            exportEntry(path.toStdString(), *archive[i], entry, folder.path(), file, i, palettes, options, jobs);
             entries.append(entry);
-            progress.entryDone();
+            jobs.entryDone();
         }
         QFile whole(path);
         whole.open(QIODevice::ReadOnly);
@@ -277,68 +268,49 @@ void exportArchive(const QString& path, const QString& out, Palettes& palettes, 
                                                                                   static_cast<size_t>(info.size())))},
                                    {"tagged", archive.tagged()},
                                    {"entries", entries}};
-        writeFile(folder.path(), "manifest.json", QJsonDocument(manifest).toJson().toStdString(), progress);
+        writeFile(folder.path(), "manifest.json", QJsonDocument(manifest).toJson().toStdString(), jobs);
     } catch (...) {
         folder.removeRecursively();
         throw;
     }
 }
 
-QStringList archivesAt(const QString& path)
+} // namespace
+
+std::vector<std::string> archivesAt(const std::string& source)
 {
+    const QString path = QString::fromStdString(source);
     const QFileInfo info(path);
     if (!info.isDir())
-        return {info.filePath()};
-    QStringList found;
+        return {source};
+    std::vector<std::string> found;
     // Largest first, so that no core is left alone with a large archive at the end.
     for (const QFileInfo& file : QDir(path).entryInfoList({"*.lbx", "*.LBX"}, QDir::Files, QDir::Size))
-        found << file.filePath();
-    if (found.isEmpty())
-        throw std::runtime_error("no lbx files in '" + path.toStdString() + "'");
+        found.push_back(file.filePath().toStdString());
+    if (found.empty())
+        throw std::runtime_error("no lbx files in '" + source + "'");
     return found;
 }
 
-ExportOptions parseExportOptions()
+uint64_t entriesIn(const std::vector<std::string>& archives)
 {
-    ExportOptions options;
-    for (; argLeft() && arg[ac] != "-o" && arg[ac] != "--out"; ++ac) {
-        if (arg[ac] == "-f" || arg[ac] == "--frames")
-            options.frames = true;
-        else if (arg[ac] == "-q" || arg[ac] == "--quiet")
-            options.quiet = true;
-        else
-            error("--frames, --quiet or -o");
-    }
-    return options;
+    uint64_t entries = 0;
+    for (const std::string& path : archives)
+        entries += File::size(path);
+    return entries;
 }
 
-} // namespace
-
-std::string exportAll()
+void run(const std::vector<std::string>& archives, const std::string& out, const Options& options, Jobs& jobs)
 {
-    if (!argLeft())
-        error("path to lbx file or installation folder");
-    const QString source = QString::fromStdString(arg[ac++]);
-    const ExportOptions options = parseExportOptions();
-    const QString out = QString::fromStdString(parseOutpath());
-    const QStringList archives = archivesAt(source);
-    uint64_t entries = 0;
-    for (const QString& path : archives)
-        entries += File::size(path.toStdString());
-    const std::string directory = QFileInfo(archives.front()).absolutePath().toStdString();
-    Progress progress(entries, options.quiet);
-    progress.run(
-        static_cast<size_t>(archives.size()),
-        [&](size_t k) { return QFileInfo(archives[static_cast<int>(k)]).fileName().toStdString(); },
+    const std::string directory = QFileInfo(QString::fromStdString(archives.front())).absolutePath().toStdString();
+    jobs.run(
+        archives.size(),
+        [&](size_t k) { return QFileInfo(QString::fromStdString(archives[k])).fileName().toStdString(); },
         [&](size_t k) {
             // The library shares nothing between threads: every job opens its own sources.
             Palettes palettes(directory);
-            exportArchive(archives[static_cast<int>(k)], out, palettes, options, progress);
+            exportArchive(QString::fromStdString(archives[k]), QString::fromStdString(out), palettes, options, jobs);
         });
-    const std::string summary = progress.summary("exported");
-    if (Progress::interrupted() || !progress.failures().empty())
-        throw std::runtime_error(summary);
-    return options.quiet ? "" : summary;
 }
 
-} // namespace tazek::Tool
+} // namespace tazek::Tool::Export

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "forms/Rebuild.h"
 #include "forms/Convert.h"
 #include "forms/IndexedImage.h"
 #include "forms/Json.h"
+
+#include "forms/FontFiles.h"
+#include "forms/Jobs.h"
+#include "forms/RecordsForm.h"
+#include "forms/TextForm.h"
 #include "lbx/Content.h"
 #include "lbx/Cursor.h"
 #include "lbx/File.h"
 #include "lbx/Graphic.h"
 #include "lbx/Sound.h"
 #include "lbx/Write.h"
-#include "tool/cli/Args.h"
-#include "tool/cli/Commands.h"
-#include "tool/cli/FontCommands.h"
-#include "tool/cli/Progress.h"
-#include "tool/cli/RecordCommands.h"
-#include "tool/cli/TextCommands.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -24,7 +24,7 @@
 
 #include <memory>
 
-namespace tazek::Tool {
+namespace tazek::Tool::Rebuild {
 
 namespace {
 
@@ -195,7 +195,7 @@ QJsonObject manifestOf(const QString& folder)
     return QJsonDocument::fromJson(readWhole(folder + "/manifest.json")).object();
 }
 
-Rebuilt rebuildArchive(const QString& folder, const QJsonObject& manifest, Progress& progress)
+Rebuilt rebuildArchive(const QString& folder, const QJsonObject& manifest, Jobs& jobs)
 {
     if (!manifest["entries"].isArray())
         throw std::runtime_error("broken manifest '" + (folder + "/manifest.json").toStdString() + "'");
@@ -210,10 +210,10 @@ Rebuilt rebuildArchive(const QString& folder, const QJsonObject& manifest, Progr
     }
     bool same = source != nullptr;
     for (const QJsonValue value : manifest["entries"].toArray()) {
-        if (Progress::interrupted())
+        if (jobs.cancelled())
             throw std::runtime_error("interrupted");
         rebuilt.archive->push_back(rebuildEntry(value.toObject(), folder, source.get(), &same));
-        progress.entryDone();
+        jobs.entryDone();
     }
     // Every entry as it was: the source's own bytes keep its header exactly, tag included.
     if (same) {
@@ -224,60 +224,50 @@ Rebuilt rebuildArchive(const QString& folder, const QJsonObject& manifest, Progr
     return rebuilt;
 }
 
-QStringList exportedArchives(const QString& path)
-{
-    if (QFile::exists(path + "/manifest.json"))
-        return {path};
-    QStringList found;
-    for (const QString& name : QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        if (QFile::exists(path + "/" + name + "/manifest.json"))
-            found << path + "/" + name;
-    if (found.isEmpty())
-        throw std::runtime_error("no exported archives in '" + path.toStdString() + "'");
-    return found;
-}
-
 } // namespace
 
-std::string rebuild()
+Exported read(const std::string& from)
 {
-    if (!argLeft())
-        error("path to an exported folder");
-    const QString from = QString::fromStdString(arg[ac++]);
-    bool quiet = false;
-    if (argLeft() && (arg[ac] == "-q" || arg[ac] == "--quiet")) {
-        quiet = true;
-        ++ac;
+    const QString path = QString::fromStdString(from);
+    Exported exported;
+    if (QFile::exists(path + "/manifest.json")) {
+        exported.folders.push_back(path);
+    } else {
+        for (const QString& name : QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+            if (QFile::exists(path + "/" + name + "/manifest.json"))
+                exported.folders.push_back(path + "/" + name);
     }
-    const QString out = QString::fromStdString(parseOutpath());
-    const QStringList folders = exportedArchives(from);
-    std::vector<QJsonObject> manifests;
-    uint64_t entries = 0;
-    for (const QString& folder : folders) {
-        manifests.push_back(manifestOf(folder));
-        entries += static_cast<uint64_t>(manifests.back()["entries"].toArray().size());
+    if (exported.folders.empty())
+        throw std::runtime_error("no exported archives in '" + from + "'");
+    for (const QString& folder : exported.folders) {
+        exported.manifests.push_back(manifestOf(folder));
+        exported.entries += static_cast<uint64_t>(exported.manifests.back()["entries"].toArray().size());
     }
-    std::vector<Rebuilt> rebuilt(static_cast<size_t>(folders.size()));
-    Progress progress(entries, quiet);
-    progress.run(
-        rebuilt.size(), [&](size_t k) { return folders[static_cast<int>(k)].toStdString(); },
-        [&](size_t k) { rebuilt[k] = rebuildArchive(folders[static_cast<int>(k)], manifests[k], progress); });
+    return exported;
+}
+
+void run(const Exported& exported, const std::string& out, Jobs& jobs)
+{
+    std::vector<Rebuilt> rebuilt(exported.folders.size());
+    jobs.run(
+        rebuilt.size(), [&](size_t k) { return exported.folders[k].toStdString(); },
+        [&](size_t k) { rebuilt[k] = rebuildArchive(exported.folders[k], exported.manifests[k], jobs); });
     // Nothing is written unless every archive could be built.
-    if (Progress::interrupted() || !progress.failures().empty())
-        throw std::runtime_error(progress.summary("rebuilt"));
-    if (!QDir().mkpath(out))
-        throw std::runtime_error("could not make folder '" + out.toStdString() + "'");
+    if (jobs.failed())
+        return;
+    const QString folder = QString::fromStdString(out);
+    if (!QDir().mkpath(folder))
+        throw std::runtime_error("could not make folder '" + out + "'");
     for (Rebuilt& archive : rebuilt) {
-        const std::string path = (out + "/").toStdString() + archive.name;
+        const std::string path = (folder + "/").toStdString() + archive.name;
         if (!archive.unchanged.isEmpty()) {
             Content::Write::write(path, archive.unchanged.constData(),
                                   static_cast<unsigned int>(archive.unchanged.size()));
         } else {
             archive.archive->write(path);
         }
-        progress.fileWritten(static_cast<uint64_t>(QFileInfo(QString::fromStdString(path)).size()));
+        jobs.fileWritten(static_cast<uint64_t>(QFileInfo(QString::fromStdString(path)).size()));
     }
-    return quiet ? "" : progress.summary("rebuilt");
 }
 
-} // namespace tazek::Tool
+} // namespace tazek::Tool::Rebuild
