@@ -7,7 +7,7 @@
 set -euo pipefail
 run=(build-essential cmake qtbase5-dev qtmultimedia5-dev libqt5multimedia5-plugins libgif-dev libpng-dev)
 test=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy
-      groff-base desktop-file-utils)
+      groff-base desktop-file-utils gettext fonts-dejavu-core)
 packages=("${run[@]}" "${test[@]}")
 if [ "${1:-}" = "--run" ]; then
   shift

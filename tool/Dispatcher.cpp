@@ -9,6 +9,7 @@
 #include "tool/cli/PictureCommands.h"
 #include "tool/cli/SoundCommands.h"
 #include "tool/cli/TextCommands.h"
+#include "tool/cli/TranslationCommands.h"
 #include "tool/gui/Gui.h"
 
 #include <sstream>
@@ -103,6 +104,24 @@ const Command COMMANDS[] = {
      "Rebuild lbx files from a folder written by --export. Unchanged files give the original bytes,\n"
      "changed pictures are encoded again; nothing is written when any file is missing or broken.",
      "exported -o rebuilt"},
+    {"--export-po", "-xo", exportPo,
+     "<path/to/game or some.lbx> [--encoding <code page>] [--style <n>] <file.po or outfolder>",
+     "Export the strings of every text entry to PO files for translation tools: one per archive in a folder,\n"
+     "or all in one when the output ends with .po. Codes become placeholders: {s80} to {s95} substitutions,\n"
+     "{c1} to {c4} colours, {nl} and {nl14} new lines, {tab:N} and {tab1D:N} tabs, {end}, {xNN} other bytes.\n"
+     "The code page (1250, 1251, 1252, 437 or 850; 1252 unless given) is recorded in each file; comments\n"
+     "give each string's room in bytes and its width in a style (2 unless given) of FONTS.LBX.",
+     "/path/to/game -o po\nESTRINGS.LBX --encoding 1251 -o estrings.po"},
+    {"--import-po", "-io", importPo, "<file.po> [file.po..] <path/to/game or some.lbx> [--style <n>]",
+     "Write the translated strings of PO files back into their archives, in the code page the files record.\n"
+     "Untranslated and fuzzy entries keep the original; every string is checked first (see --check-po)\n"
+     "and nothing is written when any string does not fit.",
+     "po/ESTRINGS.po /path/to/game\nestrings.po ESTRINGS.LBX"},
+    {"--check-po", "-cp", checkPo, "<file.po> [file.po..] <path/to/game> [--style <n>] [--json]",
+     "Check translated PO files against the game: strings past their room, substitutions or control codes\n"
+     "missing or added, characters the code page cannot write (errors), characters without a glyph and\n"
+     "strings wider than the original, widest first (warnings). --json prints a machine-readable report.",
+     "po/ESTRINGS.po /path/to/game\npo/ESTRINGS.po /path/to/game --json"},
 };
 
 // The lines of `text` as a line reader sees them: a final line feed adds no empty line.

@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "bench/generator/Installation.h"
+#include "forms/PoFile.h"
+#include "tests/support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdlib>
+
+using tazek::Bench::Installation;
+using tazek::Test::listFolder;
+using tazek::Test::readFile;
+using tazek::Test::run;
+using tazek::Test::TempDir;
+using tazek::Tool::PoFile;
+
+namespace {
+
+// A small installation and its strings exported once for the whole suite.
+class Translation : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        game_ = new TempDir;
+        po_ = new TempDir;
+        Installation(0.002, 5).write(game_->path());
+        const auto result = run(TAZEK_TOOL_PATH, {"-xo", game_->path(), "-o", po_->path()});
+        ASSERT_EQ(result.status, 0) << result.err;
+    }
+    static void TearDownTestSuite()
+    {
+        delete game_;
+        delete po_;
+    }
+    // A copy of the installation to import into.
+    static void copyGame(const TempDir& to)
+    {
+        for (const std::string& name : listFolder(game_->path()))
+            tazek::Test::writeFile(to.file(name), readFile(game_->file(name)));
+    }
+    static std::string estrings() { return po_->file("ESTRINGS.po"); }
+
+    static TempDir* game_;
+    static TempDir* po_;
+};
+
+TempDir* Translation::game_ = nullptr;
+TempDir* Translation::po_ = nullptr;
+
+// Every string translated as itself.
+PoFile translatedAsItself(const std::string& path)
+{
+    PoFile file = PoFile::read(path);
+    for (PoFile::Entry& entry : file.entries)
+        entry.str = entry.id;
+    return file;
+}
+
+TEST_F(Translation, EveryExportedFilePassesMsgfmt)
+{
+    if (std::system("msgfmt --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "msgfmt is not installed";
+    const std::vector<std::string> names = listFolder(po_->path());
+    ASSERT_GT(names.size(), 10u);
+    for (const std::string& name : names) {
+        const auto result = run("/usr/bin/env", {"msgfmt", "--check", "-o", "/dev/null", po_->file(name)});
+        EXPECT_EQ(result.status, 0) << name << ": " << result.err;
+        EXPECT_EQ(result.err, "") << name;
+    }
+}
+
+TEST_F(Translation, ImportOfUnchangedStringsGivesEveryArchiveByteForByte)
+{
+    TempDir copy;
+    copyGame(copy);
+    TempDir translated;
+    std::vector<std::string> args = {"-io"};
+    for (const std::string& name : listFolder(po_->path())) {
+        translatedAsItself(po_->file(name)).write(translated.file(name));
+        args.push_back(translated.file(name));
+    }
+    args.push_back(copy.path());
+    const auto result = run(TAZEK_TOOL_PATH, args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "nothing changed\n");
+    for (const std::string& name : listFolder(game_->path()))
+        ASSERT_EQ(readFile(copy.file(name)), readFile(game_->file(name))) << name;
+}
+
+TEST_F(Translation, RefusesAStringTooLongASubstitutionDroppedAndALetterOutsideTheCodePage)
+{
+    // Every string in one file.
+    PoFile file = PoFile::read(estrings());
+    file.entries.clear();
+    for (const std::string& name : listFolder(po_->path())) {
+        const PoFile one = PoFile::read(po_->file(name));
+        file.entries.insert(file.entries.end(), one.entries.begin(), one.entries.end());
+    }
+    std::vector<QString> contexts;
+    for (PoFile::Entry& entry : file.entries) {
+        if (contexts.empty()) {
+            entry.str = entry.id + QString(400, 'w');
+        } else if (contexts.size() == 1 && entry.id.contains("{s")) {
+            entry.str = entry.id;
+            entry.str.remove(entry.str.indexOf("{s"), 5);
+        } else if (contexts.size() == 2 && !entry.id.contains('{')) {
+            entry.str = QString::fromUtf8("Ж");
+        } else {
+            continue;
+        }
+        contexts.push_back(entry.context);
+    }
+    ASSERT_EQ(contexts.size(), 3u);
+    TempDir copy;
+    copyGame(copy);
+    const std::string bad = copy.file("bad.po");
+    file.write(bad);
+    const auto result = run(TAZEK_TOOL_PATH, {"-io", bad, copy.path()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("nothing written"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(contexts[0].toStdString() + ": "), std::string::npos);
+    EXPECT_NE(result.err.find(" over its room of "), std::string::npos);
+    EXPECT_NE(result.err.find(contexts[1].toStdString() + ": substitutions changed: missing {s"), std::string::npos);
+    EXPECT_NE(result.err.find(contexts[2].toStdString() + ": the characters 'Ж' have no letter in code page 1252"),
+              std::string::npos);
+    for (const std::string& name : listFolder(game_->path()))
+        ASSERT_EQ(readFile(copy.file(name)), readFile(game_->file(name))) << name;
+
+    const auto check = run(TAZEK_TOOL_PATH, {"-cp", bad, copy.path(), "--json"});
+    EXPECT_EQ(check.status, 1);
+    const QJsonArray problems = QJsonDocument::fromJson(QByteArray::fromStdString(check.out)).array();
+    QStringList kinds;
+    for (const QJsonValue& problem : problems)
+        if (problem["severity"] == "error")
+            kinds.append(problem["kind"].toString());
+    EXPECT_EQ(kinds, QStringList({"room", "substitution", "code page"}));
+}
+
+TEST_F(Translation, WritesATranslationInItsCodePageAndLeavesTheRestAsItWas)
+{
+    TempDir copy;
+    copyGame(copy);
+    const std::string po = copy.file("one.po");
+    ASSERT_EQ(run(TAZEK_TOOL_PATH, {"-xo", copy.file("ESTRINGS.LBX"), "--encoding", "1251", "-o", po}).status, 0);
+    PoFile file = PoFile::read(po);
+    PoFile::Entry& first = file.entries[0];
+    QString codes;
+    for (int at = first.id.indexOf('{'); at >= 0; at = first.id.indexOf('{', at + 1))
+        codes += first.id.mid(at, first.id.indexOf('}', at) - at + 1);
+    first.str = QString::fromUtf8("Я") + codes;
+    file.entries[1].str = "fuzzy, so kept";
+    file.entries[1].fuzzy = true;
+    file.write(po);
+    const auto result = run(TAZEK_TOOL_PATH, {"-io", po, copy.path()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "1 strings changed in 1 archive\n");
+    const auto again = run(TAZEK_TOOL_PATH, {"-xo", copy.file("ESTRINGS.LBX"), "--encoding", "1251", "-o", po});
+    ASSERT_EQ(again.status, 0);
+    const PoFile back = PoFile::read(po);
+    EXPECT_EQ(back.entries[0].id, first.str);
+    EXPECT_EQ(back.entries[1].id, file.entries[1].id);
+    EXPECT_EQ(back.field("X-Code-Page"), "1251");
+}
+
+} // namespace
