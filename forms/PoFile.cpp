@@ -112,14 +112,13 @@ private:
         } else if (word == "msgid") {
             state_ = ID;
             target_ = &entry_.id;
-        } else if (word == "msgid_plural") {
-            target_ = &ignored_;
         } else if (word == "msgstr" || word == "msgstr[0]") {
             if (state_ != ID)
                 fail("msgstr without msgid");
             state_ = STR;
             target_ = &entry_.str;
-        } else if (word.startsWith("msgstr[")) {
+        } else if (word == "msgid_plural" || word.startsWith("msgstr[")) {
+            // Plural forms beyond the first are not the game's.
             target_ = &ignored_;
         } else {
             fail("unknown keyword '" + word.toStdString() + "'");

@@ -122,6 +122,12 @@ const Command COMMANDS[] = {
      "missing or added, characters the code page cannot write (errors), characters without a glyph and\n"
      "strings wider than the original, widest first (warnings). --json prints a machine-readable report.",
      "po/ESTRINGS.po /path/to/game\npo/ESTRINGS.po /path/to/game --json"},
+    {"--font-from", "-ff", fontFrom, "<font file> <codes> <font> [--encoding <code page>] <outpath>",
+     "Draw the characters with the given codes (such as 0xC0-0xFF or 0xA8,0xB8) of a code page (1252 unless\n"
+     "given) from a TrueType or OpenType font into every style of a font entry: at the style's height, with\n"
+     "capitals as high as the style's own, in its shades and as wide as the outline's advances. Refuses glyph\n"
+     "data past 64 KB and warns where it passes 32 KB; touch the glyphs up with --extract-sheets and --create-font.",
+     "DejaVuSans.ttf 0xC0-0xFF FONTS.LBX 0 --encoding 1251 -o fonts0.bin"},
 };
 
 // The lines of `text` as a line reader sees them: a final line feed adds no empty line.

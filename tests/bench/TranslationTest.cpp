@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/generator/Installation.h"
 #include "forms/PoFile.h"
+#include "lbx/Content.h"
+#include "lbx/Font.h"
 #include "tests/support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cstdlib>
+#include <memory>
 
 using tazek::Bench::Installation;
+using tazek::Lbx::Content;
 using tazek::Test::listFolder;
 using tazek::Test::readFile;
 using tazek::Test::run;
@@ -165,6 +170,61 @@ TEST_F(Translation, WritesATranslationInItsCodePageAndLeavesTheRestAsItWas)
     EXPECT_EQ(back.entries[0].id, first.str);
     EXPECT_EQ(back.entries[1].id, file.entries[1].id);
     EXPECT_EQ(back.field("X-Code-Page"), "1251");
+}
+
+const char* const dejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+TEST_F(Translation, FontFromDrawsCyrillicThatRendersThroughRenderText)
+{
+    if (!tazek::Test::exists(dejaVuSans))
+        GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    TempDir out;
+    // "Привет" in code page 1251, capitals and small letters.
+    const std::string privet = "\xCF\xF0\xE8\xE2\xE5\xF2";
+    const auto result =
+        run(TAZEK_TOOL_PATH, {"-ff", dejaVuSans, "0xC2,0xC5,0xC8,0xCF-0xD2,0xE2,0xE5,0xE8,0xEF-0xF2",
+                              game_->file("FONTS.LBX"), "0", "--encoding", "1251", "-o", out.file("font.bin")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::unique_ptr<Content> font(new Content(out.file("font.bin")));
+    ASSERT_EQ(font->type(), Content::FONT);
+    EXPECT_LT(font->size() - Content::Font::HEADER, 65536u);
+    const Content::Font::Data data = font->font()->decode();
+    for (unsigned int style = 0; style < Content::Font::STYLES; ++style) {
+        for (const char c : privet) {
+            const unsigned int k = style * 256 + static_cast<unsigned char>(c);
+            EXPECT_GT(data.widths[k], 0) << style << " " << k;
+            EXPECT_GT(std::count_if(data.shades[k].begin(), data.shades[k].end(), [](uint8_t s) { return s > 0; }),
+                      data.heights[style] / 2)
+                << style << " " << k;
+        }
+    }
+    const auto render = run(TAZEK_TOOL_PATH, {"-rt", out.file("font.bin"), "2", "\\xCF\\xF0\\xE8\\xE2\\xE5\\xF2", "-o",
+                                              out.file("privet.png")});
+    ASSERT_EQ(render.status, 0) << render.err;
+    const QImage image(QString::fromStdString(out.file("privet.png")));
+    int opaque = 0;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            opaque += qAlpha(image.pixel(x, y)) > 0;
+    EXPECT_GT(opaque, image.width());
+    EXPECT_EQ(std::to_string(font->font()->textWidth(2, privet)) + "\n", render.out);
+}
+
+TEST_F(Translation, FontFromRefusesGlyphDataPastTheGamesLimitWithTheTotal)
+{
+    if (!tazek::Test::exists(dejaVuSans))
+        GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    TempDir out;
+    Content::Font::Data tall;
+    tall.heights.fill(60);
+    std::unique_ptr<Content> base(Content::Font::create(tall));
+    base->write(out.file("tall.bin"));
+    const auto result =
+        run(TAZEK_TOOL_PATH, {"-ff", dejaVuSans, "0x41-0x5A,0x61-0x7A", out.file("tall.bin"), "-o", out.file("f.bin")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("the game's limit of 65535 bytes"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("the glyph data would take about "), std::string::npos) << result.err;
+    EXPECT_FALSE(tazek::Test::exists(out.file("f.bin")));
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tool/cli/TranslationCommands.h"
 
+#include "forms/OutlineFont.h"
 #include "forms/Translation.h"
+#include "lbx/Content.h"
 #include "lbx/Font.h"
 #include "tool/cli/Args.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <algorithm>
 #include <iostream>
@@ -81,6 +84,73 @@ std::string written(unsigned int strings, size_t files, const std::string& path)
 {
     return std::to_string(strings) + " strings in " + std::to_string(files) + (files == 1 ? " file" : " files") +
            " written to '" + path + "'";
+}
+
+const std::string codesExpected = "character codes, such as 0xC0-0xFF or 0xA8,0xB8,0xC0-0xFF";
+
+// A character code, decimal or hexadecimal after "0x"; 256 when it is none.
+unsigned int codeOf(const QString& text)
+{
+    bool ok = false;
+    const unsigned int code =
+        text.startsWith("0x", Qt::CaseInsensitive) ? text.mid(2).toUInt(&ok, 16) : text.toUInt(&ok, 10);
+    return ok && code < Content::Font::CHARACTERS ? code : Content::Font::CHARACTERS;
+}
+
+// "0xC0-0xFF,0xA8": every code named, in order, each once.
+std::vector<unsigned int> parseCodes()
+{
+    if (!nonOptionLeft())
+        error(codesExpected);
+    std::vector<unsigned int> codes;
+    for (const QString& item : QString::fromStdString(arg[ac]).split(',')) {
+        const QStringList ends = item.split('-');
+        const unsigned int first = codeOf(ends.front());
+        const unsigned int last = codeOf(ends.back());
+        if (ends.size() > 2 || first > last || last == Content::Font::CHARACTERS)
+            error(codesExpected);
+        for (unsigned int code = first; code <= last; ++code)
+            if (std::find(codes.begin(), codes.end(), code) == codes.end())
+                codes.push_back(code);
+    }
+    ++ac;
+    return codes;
+}
+
+// The glyph data a font's bytes hold past the header.
+unsigned int glyphBytes(const Content& content)
+{
+    return content.size() - Content::Font::HEADER;
+}
+
+// Where glyph data starts past the first 32 KB, which one print path of the game reads as signed.
+std::string farGlyphs(const Content::Font& font)
+{
+    constexpr uint32_t signedLimit = 0x8000;
+    unsigned int count = 0;
+    std::string first;
+    for (unsigned int style = 0; style < Content::Font::STYLES; ++style)
+        for (unsigned int c = 0; c < Content::Font::CHARACTERS; ++c)
+            if (font.hasData(style, c) && font.offset(style, c) - Content::Font::HEADER >= signedLimit && count++ == 0)
+                first = "style " + std::to_string(style) + " character " + std::to_string(c);
+    if (count == 0)
+        return "";
+    return "warning: " + std::to_string(count) + " glyphs start past 32 KB of glyph data, the first of them " + first +
+           "; one of the game's print paths draws them wrongly\n";
+}
+
+// The glyph data `data` would take, style by style, for a font past the game's limit.
+uint64_t glyphTotal(const Content::Font::Data& data)
+{
+    uint64_t total = 0;
+    for (unsigned int style = 0; style < Content::Font::STYLES; ++style) {
+        Content::Font::Data one = data;
+        for (unsigned int k = 0; k < Content::Font::GLYPHS; ++k)
+            one.hasData[k] = one.hasData[k] && k / Content::Font::CHARACTERS == style;
+        std::unique_ptr<Content> part(Content::Font::create(one));
+        total += glyphBytes(*part);
+    }
+    return total;
 }
 
 std::string problemText(const std::vector<TranslationCheck::Problem>& problems, bool json)
@@ -160,6 +230,47 @@ std::string checkPo()
     std::cout << problemText(result.problems, options.json) << '\n' << std::flush;
     throw std::runtime_error(std::to_string(errors) + (errors == 1 ? " error stops" : " errors stop") +
                              " an import of this translation");
+}
+
+std::string fontFrom()
+{
+    if (!nonOptionLeft())
+        error("TrueType or OpenType font file");
+    const OutlineFont outline(arg[ac++]);
+    const std::vector<unsigned int> codes = parseCodes();
+    std::unique_ptr<Content> base(parseContent());
+    Options options;
+    while (parseOption(options, true, false)) {
+    }
+    const std::string out = parseOutpath();
+    const CodePage codePage(options.codePage);
+    Content::Font::Data data = base->font()->decode();
+    std::string lacking;
+    for (const unsigned int code : codes) {
+        const QChar letter = codePage.letter(static_cast<unsigned char>(code));
+        if (letter.isNull())
+            throw std::runtime_error("code " + std::to_string(code) + " is no letter in code page " + codePage.name() +
+                                     " (below 0x20, 0x7F and 0x80 to 0x95 are the game's codes)");
+        if (!outline.has(letter.unicode()))
+            lacking += QString(letter).toStdString();
+        else
+            outline.draw(letter.unicode(), code, data);
+    }
+    if (!lacking.empty())
+        throw std::runtime_error("the outline font has no glyph for '" + lacking + "'");
+    std::unique_ptr<Content> font;
+    try {
+        font.reset(Content::Font::create(data));
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(std::string(e.what()) + "; the glyph data would take about " +
+                                 std::to_string(glyphTotal(data)) + " bytes: draw fewer characters");
+    }
+    font->write(out);
+    std::string text = farGlyphs(*font->font());
+    if (std::find(codes.begin(), codes.end(), Content::Font::CHARACTERS - 1) != codes.end())
+        text += "warning: the game never sets up character 255\n";
+    return text + std::to_string(codes.size()) + " characters drawn, " + std::to_string(glyphBytes(*font)) +
+           " bytes of glyph data";
 }
 
 } // namespace tazek::Tool

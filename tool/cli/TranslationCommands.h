@@ -10,5 +10,6 @@ namespace tazek::Tool {
 std::string exportPo();
 std::string importPo();
 std::string checkPo();
+std::string fontFrom();
 
 } // namespace tazek::Tool
