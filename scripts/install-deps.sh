@@ -5,7 +5,8 @@
 # installed too.
 #   install-deps.sh [--run] [PACKAGE...]    --run: only building and running, no test tools
 set -euo pipefail
-run=(build-essential cmake qtbase5-dev qtmultimedia5-dev libqt5multimedia5-plugins libgif-dev libpng-dev libfreetype-dev)
+run=(build-essential cmake qtbase5-dev qtmultimedia5-dev libqt5multimedia5-plugins libgif-dev libpng-dev libfreetype-dev
+     libzstd-dev libzip-dev)
 test=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy
       groff-base desktop-file-utils gettext fonts-dejavu-core)
 packages=("${run[@]}" "${test[@]}")

@@ -6,6 +6,7 @@
 #include "tool/cli/Args.h"
 #include "tool/cli/FontCommands.h"
 #include "tool/cli/InstallationCommands.h"
+#include "tool/cli/ModCommands.h"
 #include "tool/cli/PictureCommands.h"
 #include "tool/cli/SoundCommands.h"
 #include "tool/cli/TextCommands.h"
@@ -128,6 +129,33 @@ const Command COMMANDS[] = {
      "capitals as high as the style's own, in its shades and as wide as the outline's advances. Refuses glyph\n"
      "data past 64 KB and warns where it passes 32 KB; touch the glyphs up with --extract-sheets and --create-font.",
      "DejaVuSans.ttf 0xC0-0xFF FONTS.LBX 0 --encoding 1251 -o fonts0.bin"},
+    {"--make-mod", "-mm", makeMod,
+     "<original> <modified> [--id <id>] [--name <name>] [--version <version>] [--description <text>] "
+     "[--author <name>] <outpath>",
+     "Make a mod of what differs between two installation folders or two lbx files: the changed entries\n"
+     "only, each whole or as a delta against the original entry, text entries string by string.\n"
+     "The mod is a zip file whose mod.json says what it holds; the id defaults to the file's name.",
+     "original modified --name \"Better fonts\" --version 1.0 -o better-fonts.zip\n"
+     "ESTRINGS.LBX NEW.LBX --id typo-fix -o typo-fix.zip"},
+    {"--mod-info", "-mi", modInfo, "<mod>",
+     "Print what a mod is and changes: its id, name, version and author, every entry it changes,\n"
+     "and its size against the archives it changes.",
+     "better-fonts.zip"},
+    {"--apply-mod", "-am", applyMod, "<mod> [mod..] <game folder> [--later-wins] [outfolder]",
+     "Apply mods to an installation, in the order given. Every entry a mod changes must hold the bytes\n"
+     "the mod was made for, or nothing is written; a mod that changes differently what an earlier mod\n"
+     "changed is refused unless --later-wins (-w) is given. The archives change all at once or not at all,\n"
+     "and a journal in the folder keeps what reverting needs. With -o the changed archives are written\n"
+     "to another folder, without a journal, and the installation stays as it is.",
+     "better-fonts.zip typo-fix.zip /path/to/game\nbetter-fonts.zip /path/to/game -o modded"},
+    {"--list-mods", "-lm", listMods, "<game folder>",
+     "List the mods applied to an installation in their order, with every entry and string each one\n"
+     "changed, and whether it still wins it or a later mod overrides it.",
+     "/path/to/game"},
+    {"--revert-mod", "-rm", revertMod, "<id> <game folder>",
+     "Take a mod back: the entries it changed get their bytes from before it again. A mod whose entries\n"
+     "a later mod changed too can only be reverted once that mod is.",
+     "typo-fix /path/to/game"},
 };
 
 // The lines of `text` as a line reader sees them: a final line feed adds no empty line.

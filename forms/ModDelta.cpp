@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "forms/ModDelta.h"
+
+#include <QCryptographicHash>
+
+#include <zstd.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace tazek::Tool {
+
+namespace {
+
+// The largest window a frame may ask for: entries are far smaller, and a hostile frame's request
+// for more is refused before any memory is taken.
+const int maxWindowLog = 30;
+
+struct FreeCCtx
+{
+    void operator()(ZSTD_CCtx* context) const { ZSTD_freeCCtx(context); }
+};
+struct FreeDCtx
+{
+    void operator()(ZSTD_DCtx* context) const { ZSTD_freeDCtx(context); }
+};
+
+// The smallest window that reaches from the end of the result back to the start of the base.
+int windowLog(size_t span)
+{
+    int log = 10;
+    while (log < maxWindowLog && (size_t{1} << log) < span)
+        ++log;
+    return log;
+}
+
+void check(size_t code, const char* what)
+{
+    if (ZSTD_isError(code))
+        throw std::runtime_error(std::string(what) + ": " + ZSTD_getErrorName(code));
+}
+
+} // namespace
+
+std::string ModDelta::make(const std::string& base, const std::string& result, int level)
+{
+    std::unique_ptr<ZSTD_CCtx, FreeCCtx> context(ZSTD_createCCtx());
+    if (!context)
+        throw std::bad_alloc();
+    check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel, level), "zstd level");
+    check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_windowLog, windowLog(base.size() + result.size())),
+          "zstd window");
+    check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_contentSizeFlag, 1), "zstd size flag");
+    if (!base.empty())
+        check(ZSTD_CCtx_refPrefix(context.get(), base.data(), base.size()), "zstd prefix");
+    std::string delta(ZSTD_compressBound(result.size()), '\0');
+    const size_t size = ZSTD_compress2(context.get(), delta.data(), delta.size(), result.data(), result.size());
+    check(size, "could not compress");
+    delta.resize(size);
+    return delta;
+}
+
+std::string ModDelta::apply(const std::string& base, const std::string& delta, size_t size)
+{
+    if (ZSTD_getFrameContentSize(delta.data(), delta.size()) != size)
+        throw std::runtime_error("its delta does not make " + std::to_string(size) + " bytes");
+    std::unique_ptr<ZSTD_DCtx, FreeDCtx> context(ZSTD_createDCtx());
+    if (!context)
+        throw std::bad_alloc();
+    check(ZSTD_DCtx_setParameter(context.get(), ZSTD_d_windowLogMax, maxWindowLog), "zstd window");
+    if (!base.empty())
+        check(ZSTD_DCtx_refPrefix(context.get(), base.data(), base.size()), "its delta is broken");
+    std::string result(size, '\0');
+    const size_t made = ZSTD_decompressDCtx(context.get(), result.data(), result.size(), delta.data(), delta.size());
+    check(made, "its delta is broken");
+    if (made != size)
+        throw std::runtime_error("its delta does not make " + std::to_string(size) + " bytes");
+    return result;
+}
+
+std::string ModDelta::hash(const std::string& bytes)
+{
+    return QCryptographicHash::hash(QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size())),
+                                    QCryptographicHash::Sha256)
+        .toHex()
+        .toStdString();
+}
+
+} // namespace tazek::Tool

@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "forms/ModMaker.h"
+
+#include "forms/ModArchive.h"
+#include "forms/ModDelta.h"
+#include "forms/ModText.h"
+#include "lbx/Content.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace tazek::Tool {
+
+namespace {
+
+std::string kindOf(const std::string& bytes)
+{
+    std::unique_ptr<char[]> copy(new char[bytes.size()]);
+    std::memcpy(copy.get(), bytes.data(), bytes.size());
+    return Lbx::Content("entry", copy.release(), static_cast<unsigned int>(bytes.size())).typeStr();
+}
+
+// The strings that differ, when both entries are text tables of the same shape and editing
+// those strings alone gives `result`.
+bool stringChanges(const std::string& base, const std::string& result, Mod::EntryChange& change)
+{
+    const std::unique_ptr<ModText> before = ModText::of(base);
+    const std::unique_ptr<ModText> after = ModText::of(result);
+    if (!before || !after || before->count() != after->count() || before->width() != after->width() ||
+        before->pieces().size() != after->pieces().size())
+        return false;
+    std::map<size_t, std::string> edits;
+    for (size_t k = 0; k < before->pieces().size(); ++k) {
+        const Lbx::Content::Text::Piece& old = before->pieces()[k];
+        const Lbx::Content::Text::Piece& now = after->pieces()[k];
+        if (old.record != now.record || old.offset != now.offset)
+            return false;
+        if (old.bytes != now.bytes) {
+            edits[k] = now.bytes;
+            change.strings.push_back({old.record, old.offset, ModDelta::hash(old.bytes), now.bytes});
+        }
+    }
+    try {
+        if (before->edit(edits) != result)
+            return false;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+    change.storage = Mod::Storage::STRINGS;
+    change.count = before->count();
+    change.width = before->width();
+    return true;
+}
+
+std::vector<std::string> archivesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const QString& name : QDir(QString::fromStdString(folder)).entryList(QDir::Files, QDir::Name))
+        if (name.endsWith(".lbx", Qt::CaseInsensitive))
+            names.push_back(name.toStdString());
+    return names;
+}
+
+bool isFolder(const std::string& path)
+{
+    return QFileInfo(QString::fromStdString(path)).isDir();
+}
+
+void addArchive(Mod& mod, const std::string& name, const std::string& original, const std::string& modified)
+{
+    Mod::ArchiveChange archive =
+        ModMaker::changes(name, ModArchive::read(original), ModArchive::read(modified), ModDelta::BEST);
+    if (!archive.changes.empty())
+        mod.archives.push_back(std::move(archive));
+}
+
+void addFolders(Mod& mod, const std::string& original, const std::string& modified)
+{
+    const std::vector<std::string> names = archivesIn(original);
+    for (const std::string& name : archivesIn(modified))
+        if (!QFileInfo::exists(QString::fromStdString(original + "/" + name)))
+            throw std::runtime_error("'" + modified + "/" + name + "' has no original in '" + original +
+                                     "': a mod changes the archives there are");
+    for (const std::string& name : names) {
+        const std::string changed = modified + "/" + name;
+        if (!QFileInfo::exists(QString::fromStdString(changed)))
+            throw std::runtime_error("'" + changed + "' is missing: a mod cannot remove an archive");
+        addArchive(mod, name, original + "/" + name, changed);
+    }
+}
+
+} // namespace
+
+Mod ModMaker::make(const std::string& original, const std::string& modified, Mod mod)
+{
+    if (isFolder(original) != isFolder(modified))
+        throw std::runtime_error("'" + original + "' and '" + modified + "' are not both folders or both archives");
+    if (isFolder(original))
+        addFolders(mod, original, modified);
+    else
+        addArchive(mod, QFileInfo(QString::fromStdString(original)).fileName().toStdString(), original, modified);
+    if (mod.archives.empty())
+        throw std::runtime_error("'" + original + "' and '" + modified + "' hold the same entries");
+    return mod;
+}
+
+Mod::ArchiveChange ModMaker::changes(const std::string& name, const ModArchive& base, const ModArchive& result,
+                                     int level)
+{
+    if (result.entries.size() < base.entries.size())
+        throw std::runtime_error("'" + name + "' has " + std::to_string(result.entries.size()) +
+                                 " entries in the modified version, fewer than its " +
+                                 std::to_string(base.entries.size()) + ": a mod cannot remove entries");
+    Mod::ArchiveChange archive{name, base.size(), static_cast<unsigned int>(base.entries.size()), "", {}};
+    for (size_t i = 0; i < result.entries.size(); ++i) {
+        const bool added = i >= base.entries.size();
+        const std::string empty;
+        const std::string& before = added ? empty : base.entries[i];
+        if (added || before != result.entries[i]) {
+            archive.changes.push_back(change(static_cast<unsigned int>(i), before, result.entries[i], level));
+            archive.changes.back().added = added;
+        }
+    }
+    return archive;
+}
+
+Mod::EntryChange ModMaker::change(unsigned int index, const std::string& base, const std::string& result, int level)
+{
+    Mod::EntryChange change;
+    change.index = index;
+    change.base = {base.size(), ModDelta::hash(base)};
+    change.result = {result.size(), ModDelta::hash(result)};
+    if (!stringChanges(base, result, change))
+        change = bytesChange(index, base, result, level);
+    change.kind = kindOf(result);
+    return change;
+}
+
+Mod::EntryChange ModMaker::bytesChange(unsigned int index, const std::string& base, const std::string& result,
+                                       int level)
+{
+    Mod::EntryChange change;
+    change.index = index;
+    change.base = {base.size(), ModDelta::hash(base)};
+    change.result = {result.size(), ModDelta::hash(result)};
+    std::string delta = ModDelta::make(base, result, level);
+    change.storage = delta.size() < result.size() ? Mod::Storage::DELTA : Mod::Storage::WHOLE;
+    change.data = change.storage == Mod::Storage::DELTA ? std::move(delta) : result;
+    return change;
+}
+
+} // namespace tazek::Tool

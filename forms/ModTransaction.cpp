@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "forms/ModTransaction.h"
+
+#include "forms/ModJournal.h"
+#include "lbx/OutputFile.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+// The plan, one line per step: "put <pending name> <name>" or "remove <name>".
+namespace tazek::Tool {
+
+namespace {
+
+const char* const PENDING = "pending";
+const char* const PLAN = "COMMIT";
+
+std::string pending(const std::string& folder)
+{
+    return ModJournal::folder(folder) + "/" + PENDING;
+}
+
+std::string systemError(const std::string& what, const std::string& path)
+{
+    return "could not " + what + " '" + path + "' (" + std::strerror(errno) + ")";
+}
+
+void syncFolder(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+void removeIfEmpty(const std::string& path)
+{
+    ::rmdir(path.c_str());
+}
+
+void write(const std::string& path, const std::string& bytes)
+{
+    try {
+        Lbx::OutputFile::write(path, bytes.data(), bytes.size());
+    } catch (const Lbx::OutputFile::Error& error) {
+        throw std::runtime_error("could not write to '" + path + "' (" + error.what() + ")");
+    }
+}
+
+// The replaced file's permissions stay: a rename would give the pending file's.
+void keepMode(const std::string& staged, const std::string& target)
+{
+    struct stat status;
+    if (::stat(target.c_str(), &status) == 0)
+        ::chmod(staged.c_str(), status.st_mode & 07777);
+}
+
+// One step of the plan; a name runs to the end of its line, blanks and all.
+void step(const std::string& folder, const std::string& line)
+{
+    const std::string put = "put ";
+    const std::string remove = "remove ";
+    if (line.compare(0, put.size(), put) == 0) {
+        const size_t blank = line.find(' ', put.size());
+        const std::string from = pending(folder) + "/" + line.substr(put.size(), blank - put.size());
+        const std::string to = folder + "/" + line.substr(blank + 1);
+        // A file the ended run renamed already is not there any more.
+        if (blank != std::string::npos && ::access(from.c_str(), F_OK) == 0 && ::rename(from.c_str(), to.c_str()) != 0)
+            throw std::runtime_error(systemError("put in place", to));
+    } else if (line.compare(0, remove.size(), remove) == 0) {
+        const std::string path = folder + "/" + line.substr(remove.size());
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+            throw std::runtime_error(systemError("remove", path));
+    }
+}
+
+void rollForward(const std::string& folder)
+{
+    std::ifstream plan(pending(folder) + "/" + PLAN);
+    for (std::string line; std::getline(plan, line);)
+        step(folder, line);
+    syncFolder(folder);
+    syncFolder(ModJournal::folder(folder));
+    ::unlink((pending(folder) + "/" + PLAN).c_str());
+}
+
+} // namespace
+
+ModTransaction::ModTransaction(const std::string& folder) : folder_(folder)
+{
+    lock_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock_ < 0)
+        throw std::runtime_error(systemError("open the folder", folder));
+    if (flock(lock_, LOCK_EX) != 0) {
+        close(lock_);
+        throw std::runtime_error(systemError("lock", folder));
+    }
+    try {
+        recover(folder);
+    } catch (...) {
+        close(lock_);
+        throw;
+    }
+}
+
+ModTransaction::~ModTransaction()
+{
+    close(lock_);
+}
+
+void ModTransaction::put(const std::string& name, const std::string& bytes)
+{
+    puts_.emplace_back(name, bytes);
+}
+
+void ModTransaction::remove(const std::string& name)
+{
+    removes_.push_back(name);
+}
+
+void ModTransaction::commit()
+{
+    const std::string dir = pending(folder_);
+    if (!QDir().mkpath(QString::fromStdString(dir)))
+        throw std::runtime_error("could not make the folder '" + dir + "'");
+    std::string plan;
+    for (size_t k = 0; k < puts_.size(); ++k) {
+        const std::string staged = dir + "/" + std::to_string(k);
+        write(staged, puts_[k].second);
+        keepMode(staged, folder_ + "/" + puts_[k].first);
+        plan += "put " + std::to_string(k) + " " + puts_[k].first + "\n";
+    }
+    for (const std::string& name : removes_)
+        plan += "remove " + name + "\n";
+    syncFolder(dir);
+    write(dir + "/" + PLAN, plan);
+    syncFolder(dir);
+    rollForward(folder_);
+    removeIfEmpty(dir);
+    removeIfEmpty(ModJournal::folder(folder_));
+}
+
+void ModTransaction::recover(const std::string& folder)
+{
+    const std::string dir = pending(folder);
+    if (!QDir(QString::fromStdString(dir)).exists())
+        return;
+    if (QFile::exists(QString::fromStdString(dir + "/" + PLAN)))
+        rollForward(folder);
+    QDir(QString::fromStdString(dir)).removeRecursively();
+    removeIfEmpty(ModJournal::folder(folder));
+}
+
+} // namespace tazek::Tool
