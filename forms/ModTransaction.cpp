@@ -154,11 +154,10 @@ void ModTransaction::commit()
 void ModTransaction::recover(const std::string& folder)
 {
     const std::string dir = pending(folder);
-    if (!QDir(QString::fromStdString(dir)).exists())
-        return;
     if (QFile::exists(QString::fromStdString(dir + "/" + PLAN)))
         rollForward(folder);
     QDir(QString::fromStdString(dir)).removeRecursively();
+    // A run may have ended between emptying the folder and removing it.
     removeIfEmpty(ModJournal::folder(folder));
 }
 

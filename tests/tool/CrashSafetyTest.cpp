@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,8 +15,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace tazek::Test {
 namespace {
@@ -45,27 +42,6 @@ struct Command
     std::vector<std::string> args;
     const char* out;
 };
-
-// Starts the tool without waiting for it; its output streams go nowhere.
-pid_t start(const std::vector<std::string>& args)
-{
-    std::vector<std::string> strings{TAZEK_TOOL_PATH};
-    strings.insert(strings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& s : strings)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    for (int fd : {0, 1, 2})
-        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
-    pid_t pid = 0;
-    int failed = posix_spawn(&pid, TAZEK_TOOL_PATH, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed)
-        throw std::runtime_error("could not start the tool");
-    return pid;
-}
 
 class CrashSafety : public ::testing::Test
 {
@@ -162,7 +138,7 @@ TEST_F(CrashSafety, anEndedArchiveCreationLeavesTheOldOrTheNewArchiveComplete)
         int newWritten = 0;
         for (int attempt = 0; attempt < 30; ++attempt) {
             writeFile(file("game.lbx"), before);
-            const pid_t pid = start(args);
+            const pid_t pid = startTool(args);
             std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
             kill(pid, signal);
             int status = 0;

@@ -7,11 +7,16 @@
 
 #include <QImage>
 
+#include <fcntl.h>
+#include <spawn.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <utility>
+
+extern char** environ;
 
 namespace tazek::Test {
 
@@ -92,6 +97,26 @@ std::string toolError(const std::vector<std::string>& args)
         result.err.back() != '\n')
         return "status " + std::to_string(result.status) + ", out '" + result.out + "', err '" + result.err + "'";
     return result.err.substr(prefix.size(), result.err.size() - prefix.size() - 1);
+}
+
+pid_t startTool(const std::vector<std::string>& args)
+{
+    std::vector<std::string> strings{TAZEK_TOOL_PATH};
+    strings.insert(strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : strings)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd : {0, 1, 2})
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
+    pid_t pid = 0;
+    int failed = posix_spawn(&pid, TAZEK_TOOL_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed)
+        throw std::runtime_error("could not start the tool");
+    return pid;
 }
 
 Bytes entryBytes(const std::string& path, unsigned int index)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // Entries, palettes and images for the command tests, built in code.
@@ -38,6 +39,9 @@ Run tool(const std::vector<std::string>& args, const std::vector<std::string>& e
 // The error line of a run that must fail, without "error: " and the line feed; a run that does not
 // fail as a command should gives a text saying how it ended.
 std::string toolError(const std::vector<std::string>& args);
+
+// Starts the tool without waiting for it; its output streams go nowhere.
+pid_t startTool(const std::vector<std::string>& args);
 
 // The bytes of entry `index` of the archive at `path`.
 Bytes entryBytes(const std::string& path, unsigned int index);
