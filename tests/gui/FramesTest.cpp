@@ -306,7 +306,7 @@ TEST(ImageFrame, savesTheShownFrameAndTheSpriteSheetThroughTheDialog)
     ImageFrame frame;
     frame.update(frames, 1, 1, 2);
     QString name;
-    frame.askSaveName = [&] { return name; };
+    frame.askSaveFile = [&](const QString&, const QString&, const QString&) { return name; };
     frame.tabBar()->setCurrentIndex(1);
     name = QString::fromStdString(out.file("frame.png"));
     frame.onSaveImage();
@@ -328,7 +328,9 @@ TEST(ImageFrame, reportsAFileThatCannotBeWritten)
     uint8_t* frames[] = {pixel};
     ImageFrame frame;
     frame.update(frames, 1, 1, 1);
-    frame.askSaveName = [] { return QString("/nonexistent-folder/x.png"); };
+    frame.askSaveFile = [](const QString&, const QString&, const QString&) {
+        return QString("/nonexistent-folder/x.png");
+    };
     QStringList errors;
     frame.showError = [&](const QString& title, const QString& text) { errors << title + "|" + text; };
     frame.onSaveImage();

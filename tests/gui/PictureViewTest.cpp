@@ -242,7 +242,9 @@ TEST(GraphicPlayback, savesTheAnimationAndIndexedPngsFromTheWindow)
     EXPECT_FALSE(image->saveAnimationButton()->isHidden());
     EXPECT_FALSE(image->saveIndexedButton()->isHidden());
     TempDir out;
-    image->askSaveFile = [&](const QString&, const QString&) { return QString::fromStdString(out.file("beam")); };
+    image->askSaveFile = [&](const QString&, const QString&, const QString&) {
+        return QString::fromStdString(out.file("beam"));
+    };
     image->onSaveAnimation();
     image->onSaveIndexed(true);
     EXPECT_EQ(listFolder(out.path()), std::vector<std::string>({"beam.gif", "beam.png"}));

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace tazek::Test {
@@ -65,13 +66,14 @@ struct Session
         }
         return nullptr;
     }
-    // The graphic frame that the pane shows for BEAMS 0, once any older frame is gone.
-    GraphicFrame* beams0()
+    // The graphic frame that the pane shows for BEAMS `entry`, once any older frame is gone.
+    GraphicFrame* beams(int entry)
     {
-        select(*window, "BEAMS", 0);
+        select(*window, "BEAMS", entry);
         flushDeletions();
         return qobject_cast<GraphicFrame*>(gridWidget(window->contentGrid(), 0));
     }
+    GraphicFrame* beams0() { return beams(0); }
     void editColour(GraphicFrame* frame, int k, const QColor& colour)
     {
         frame->paletteFrame()->askColor = [colour](const QColor&) { return colour; };
@@ -211,18 +213,38 @@ TEST(Reports, aCancelledUnpackStopsBetweenTwoWholeFiles)
               "Unpack cancelled: wrote 1 of 2 graphics of BEAMS to '" + out.path() + "'");
 }
 
-TEST(Reports, aSavedImageGetsTheFormatsSuffixAndIsReported)
+TEST(Reports, everyPictureSaveProposesTheEntrysNameAddsTheSuffixAndIsReported)
 {
     Session session;
     session.load();
     TempDir out;
-    ImageFrame* image = session.beams0()->imageFrame();
-    EXPECT_EQ(image->proposedName, "BEAMS_0");
-    image->askSaveName = [&out] { return QString::fromStdString(out.file("picture")); };
-    image->onSaveImage();
+    ImageFrame* image = session.beams(1)->imageFrame();
+    QStringList asked;
+    image->askSaveFile = [&](const QString& caption, const QString& proposed, const QString&) {
+        asked << caption + "|" + proposed;
+        return QString::fromStdString(out.file(caption.toStdString()));
+    };
+    const struct
+    {
+        std::function<void()> save;
+        const char* caption;
+        const char* suffix;
+    } saves[] = {
+        {[image] { image->onSaveImage(); }, "Save image", ".png"},
+        {[image] { image->onSaveSprite(); }, "Save image", ".png"},
+        {[image] { image->onSaveIndexed(false); }, "Save indexed PNG", ".png"},
+        {[image] { image->onSaveIndexed(true); }, "Save indexed PNG", ".png"},
+        {[image] { image->onSaveAnimation(); }, "Save animated GIF", ".gif"},
+    };
+    for (const auto& each : saves) {
+        asked.clear();
+        each.save();
+        const std::string file = out.file(std::string(each.caption) + each.suffix);
+        EXPECT_EQ(asked, QStringList(QString(each.caption) + "|BEAMS_1"));
+        EXPECT_TRUE(exists(file)) << file;
+        EXPECT_EQ(session.status().toStdString(), "Saved '" + file + "'");
+    }
     EXPECT_TRUE(session.errors.isEmpty()) << session.errors.join("\n").toStdString();
-    EXPECT_EQ(QImage(QString::fromStdString(out.file("picture.png"))).size(), QSize(4, 2));
-    EXPECT_EQ(session.status().toStdString(), "Saved '" + out.file("picture.png") + "'");
 }
 
 TEST(SaveName, addsTheFirstSuffixOfTheFilterOnlyToANameWithoutOne)

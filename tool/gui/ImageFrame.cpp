@@ -10,8 +10,6 @@
 #include <QAction>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
@@ -44,9 +42,8 @@ QAction* shortcutAction(QWidget* owner, const QString& text, const QList<QKeySeq
 } // namespace
 
 ImageFrame::ImageFrame()
-    : askSaveName([this] { return SaveName::ask(this, "Save image", proposedName, FILTER); }),
-      askSaveFile([this](const QString& caption, const QString& filter) {
-          return QFileDialog::getSaveFileName(this, caption, QString(), filter);
+    : askSaveFile([this](const QString& caption, const QString& proposed, const QString& filter) {
+          return SaveName::ask(this, caption, proposed, filter);
       }),
       askColour([this](const QColor& current) { return QColorDialog::getColor(current, this, "Background colour"); }),
       showError([this](const QString& title, const QString& text) {
@@ -268,15 +265,8 @@ void ImageFrame::onSaveSprite()
 
 void ImageFrame::save(uint8_t* pixels, unsigned int width, unsigned int height)
 {
-    const QString name = SaveName::withSuffix(askSaveName(), FILTER);
-    if (name.isEmpty())
-        return;
-    try {
-        Convert::imageWrite(name.toStdString(), pixels, width, height);
-        emit saved(name);
-    } catch (const std::exception& e) {
-        showError("Error", "<b>Could not save image.</b><br><br>" + QString::fromStdString(e.what()).toHtmlEscaped());
-    }
+    saveWith("Save image", FILTER,
+             [pixels, width, height](const std::string& path) { Convert::imageWrite(path, pixels, width, height); });
 }
 
 void ImageFrame::onSaveIndexed(bool sheet)
@@ -284,7 +274,7 @@ void ImageFrame::onSaveIndexed(bool sheet)
     const int current = tabBar_->currentIndex();
     if (!indexed_ || current < 0 || unsigned(current) >= count_)
         return;
-    saveWith("Save indexed PNG", "Indexed PNG (*.png)", "png", [this, sheet, current](const std::string& path) {
+    saveWith("Save indexed PNG", "Indexed PNG (*.png)", [this, sheet, current](const std::string& path) {
         const IndexedPicture all = indexed_();
         const IndexedPicture picture = sheet ? all.sheet() : all.single(static_cast<unsigned int>(current));
         IndexedImage::fromPicture(picture).write(path);
@@ -297,20 +287,19 @@ void ImageFrame::onSaveAnimation()
         return;
     const AnimationLoop rule = loop();
     const auto ms = static_cast<unsigned int>(frameTime_->value());
-    saveWith("Save animated GIF", "Animated GIF (*.gif)", "gif",
+    saveWith("Save animated GIF", "Animated GIF (*.gif)",
              [this, rule, ms](const std::string& path) { GifWrite::write(path, indexed_(), rule, ms); });
 }
 
-void ImageFrame::saveWith(const QString& caption, const QString& filter, const QString& suffix,
+void ImageFrame::saveWith(const QString& caption, const QString& filter,
                           const std::function<void(const std::string&)>& write)
 {
-    QString name = askSaveFile(caption, filter);
+    const QString name = SaveName::withSuffix(askSaveFile(caption, proposedName, filter), filter);
     if (name.isEmpty())
         return;
-    if (QFileInfo(name).suffix().isEmpty())
-        name += "." + suffix;
     try {
         write(name.toStdString());
+        emit saved(name);
     } catch (const std::exception& e) {
         showError("Error", "<b>Could not save image.</b><br><br>" + QString::fromStdString(e.what()).toHtmlEscaped());
     }

@@ -63,12 +63,11 @@ public:
     QPushButton* saveIndexedButton() const { return saveIndexed_; }
     QPushButton* saveAnimationButton() const { return saveAnimation_; }
 
-    // The name the save dialog proposes.
+    // The name every save dialog proposes.
     QString proposedName;
-    // Asks for the file to save to; an empty name means cancelled. Tests replace it.
-    std::function<QString()> askSaveName;
-    // Asks for a file to save to with a caption and a filter; tests replace it.
-    std::function<QString(const QString& caption, const QString& filter)> askSaveFile;
+    // Asks for the file to save to, proposing `proposed`; an empty name means cancelled. Tests
+    // replace it.
+    std::function<QString(const QString& caption, const QString& proposed, const QString& filter)> askSaveFile;
     // Asks for the background colour; an invalid colour means cancelled. Tests replace it.
     std::function<QColor(const QColor& current)> askColour;
     // Shows a critical message box; tests replace it.
@@ -85,8 +84,8 @@ private:
     void onBackground(int choice);
     void showFrame(int frame);
     AnimationLoop loop() const;
-    void saveWith(const QString& caption, const QString& filter, const QString& suffix,
-                  const std::function<void(const std::string&)>& write);
+    // Asks for a file name, writes through `write` and reports the file saved or the failure.
+    void saveWith(const QString& caption, const QString& filter, const std::function<void(const std::string&)>& write);
 
     QPushButton* saveSprite_;
     PictureView* view_;
