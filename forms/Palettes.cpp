@@ -95,7 +95,7 @@ uint8_t* Palettes::mix(Content::Cursor* cursor, Content::Graphic* graphic, Conte
     return palette.release();
 }
 
-uint8_t* Palettes::initialPalette(File::LBX_FILE file, unsigned int index)
+Content* Palettes::coloured(File::LBX_FILE file, unsigned int index)
 {
     const std::string name = file < File::LBX_UNKNOWN ? File::LBX_FILE_NAME(file) : "unknown archive";
     File* lbx = archive(file);
@@ -104,20 +104,81 @@ uint8_t* Palettes::initialPalette(File::LBX_FILE file, unsigned int index)
     if (index >= lbx->size())
         throw std::runtime_error(name + " has no entry " + std::to_string(index));
     Content* entry = lbx->at(index);
-    if (entry->type() == Content::CURSOR)
-        return entry->cursor()->paletteCopy();
-    if (entry->type() != Content::GRAPHIC)
+    if (entry->type() != Content::CURSOR && entry->type() != Content::GRAPHIC)
         throw std::runtime_error(name + " " + std::to_string(index) + " is a " + entry->typeStr() +
                                  " entry, which has no palette");
-    File::LBX_FILE sourceFile;
-    unsigned int sourceIndex;
-    Content::Cursor* cursor = tableSource(file, index, Content::CURSOR, &sourceFile, &sourceIndex)
-                                  ? source(sourceFile, sourceIndex, Content::CURSOR)->cursor()
-                                  : nullptr;
-    Content::Graphic* graphic = tableSource(file, index, Content::GRAPHIC, &sourceFile, &sourceIndex)
-                                    ? source(sourceFile, sourceIndex, Content::GRAPHIC)->graphic()
-                                    : nullptr;
-    return mix(cursor, graphic, entry->graphic());
+    return entry;
+}
+
+std::optional<Palettes::Source> Palettes::tableSource(File::LBX_FILE file, unsigned int index, Content::TYPE type)
+{
+    Source found{};
+    if (!tableSource(file, index, type, &found.file, &found.index))
+        return std::nullopt;
+    return found;
+}
+
+uint8_t* Palettes::initialPalette(File::LBX_FILE file, unsigned int index)
+{
+    Content* entry = coloured(file, index);
+    if (entry->type() == Content::CURSOR)
+        return entry->cursor()->paletteCopy();
+    const std::optional<Source> base = tableSource(file, index, Content::CURSOR);
+    const std::optional<Source> part = tableSource(file, index, Content::GRAPHIC);
+    return mix(base ? source(base->file, base->index, Content::CURSOR)->cursor() : nullptr,
+               part ? source(part->file, part->index, Content::GRAPHIC)->graphic() : nullptr, entry->graphic());
+}
+
+std::optional<Palettes::Source> Palettes::mainPalette(File::LBX_FILE file)
+{
+    const Source main{file == File::INSTALL ? File::IFONTS : File::FONTS, 1};
+    if (!source(main.file, main.index, Content::CURSOR))
+        return std::nullopt;
+    return main;
+}
+
+Palettes::Choice Palettes::choose(File::LBX_FILE file, unsigned int index)
+{
+    Choice choice;
+    if (coloured(file, index)->type() == Content::CURSOR) {
+        choice.base = Source{file, index};
+        choice.origin = Choice::OWN;
+        return choice;
+    }
+    choice.base = tableSource(file, index, Content::CURSOR);
+    choice.part = tableSource(file, index, Content::GRAPHIC);
+    if (choice.base) {
+        choice.origin = Choice::TABLES;
+        return choice;
+    }
+    choice.origin = choice.part ? Choice::MAIN_UNDER_PART : Choice::GUESSED;
+    if (!choice.part && source(file, index, Content::GRAPHIC))
+        choice.part = Source{file, index};
+    choice.base = mainPalette(file);
+    // A part alone leaves the other colours black: the ramp shows the picture.
+    if (!choice.base) {
+        choice.part.reset();
+        choice.origin = Choice::RAMP;
+    }
+    return choice;
+}
+
+std::string Palettes::Choice::describe() const
+{
+    switch (origin) {
+    case OWN:
+        return "its own palette";
+    case TABLES:
+        return "as the palette tables say";
+    case MAIN_UNDER_PART:
+        return "the tables name no base palette at hand: the main palette under their part";
+    case GUESSED:
+        return part ? "not in the palette tables: its own palette part over the main palette"
+                    : "not in the palette tables: the main palette";
+    case RAMP:
+        break;
+    }
+    return "no base palette at hand: a grey ramp";
 }
 
 } // namespace tazek::Tool

@@ -241,35 +241,39 @@ TEST_F(Frames, theColourShownCancelledOrNotEditableWritesNothing)
     EXPECT_EQ(readFile(game.path("BEAMS")), beams);
     EXPECT_FALSE(exists(game.path("BEAMS") + ".orig"));
 
-    // LOGO 0 has its own part (indices 0 and 1) and no base palette: index 5 belongs to no source.
+    // Without the base palette, index 5 lies outside LOGO 0's own part (indices 0 and 1).
     GraphicFrame logo(files(), File::LOGO, 0);
+    logo.paletteFrame()->cursorCheck()->click();
     EXPECT_FALSE(logo.paletteFrame()->cursorCheck()->isChecked());
-    EXPECT_TRUE(logo.paletteFrame()->graphicCheck()->isChecked());
     int asked = 0;
     answer(logo.paletteFrame(), QColor(1, 2, 3), &asked);
     logo.paletteFrame()->colourButton(5)->click();
     EXPECT_EQ(asked, 0);
 }
 
-TEST_F(Frames, aGraphicWithoutTableSourcesShowsAGreyRampWithoutError)
+TEST_F(Frames, aGraphicTheTablesDoNotCoverOpensInTheMainPaletteAndSaysSo)
 {
     QStringList errors;
-    GraphicFrame frame(files(), File::HELP, 0);
-    PaletteFrame* chooser = frame.paletteFrame();
+    GraphicFrame help(files(), File::HELP, 0);
+    PaletteFrame* chooser = help.paletteFrame();
     chooser->showError = [&](const QString& title, const QString& text) { errors << title + text; };
-    EXPECT_FALSE(chooser->cursorCheck()->isChecked());
+    EXPECT_TRUE(chooser->cursorCheck()->isChecked());
+    EXPECT_EQ(chooser->cursorChoice()->currentText(), "FONTS 1");
     EXPECT_FALSE(chooser->graphicCheck()->isChecked());
-    EXPECT_TRUE(chooser->cursorCheck()->isEnabled());
-    EXPECT_TRUE(chooser->graphicCheck()->isEnabled());
-    EXPECT_EQ(shown(frame.imageFrame(), 1, 1), QColor(3, 3, 3));
-    int asked = 0;
-    answer(chooser, QColor(1, 2, 3), &asked);
-    chooser->colourButton(3)->click();
-    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(shown(help.imageFrame(), 1, 1), QColor(12, 40, 240)); // index 3 of FONTS 1
+    EXPECT_EQ(chooser->originLabel()->text(), "Not in the palette tables: the main palette.");
 
-    chooser->cursorCheck()->click();
-    EXPECT_EQ(shown(frame.imageFrame(), 1, 1), QColor(12, 0, 240)); // FONTS 0, colour 3
-    EXPECT_FALSE(chooser->cursorCheck()->isEnabled());
+    // The tables name LOGO 0's own part and no base: the part alone would leave the rest black.
+    GraphicFrame logo(files(), File::LOGO, 0);
+    chooser = logo.paletteFrame();
+    EXPECT_TRUE(chooser->cursorCheck()->isChecked());
+    EXPECT_EQ(chooser->cursorChoice()->currentText(), "FONTS 1");
+    EXPECT_TRUE(chooser->graphicCheck()->isChecked());
+    EXPECT_EQ(chooser->graphicChoice()->currentText(), "LOGO 0");
+    EXPECT_EQ(chooser->originLabel()->text(),
+              "The tables name no base palette at hand: the main palette under their part.");
+    EXPECT_EQ(GraphicFrame(files(), File::BEAMS, 0).paletteFrame()->originLabel()->text(),
+              "As the palette tables say.");
     EXPECT_TRUE(errors.isEmpty());
 }
 

@@ -34,7 +34,8 @@ Rgba grey(unsigned int k)
 }
 
 // The tables draw every BEAMS graphic on FONTS 3, lay BEAMS 0's palette part over it, and name no
-// source for HELP 0, which has a palette part; LOGO 0 is its own palette part.
+// source for HELP 0, which has a palette part, nor for HELP 1, which has none; LOGO 0 is its own
+// palette part.
 class PalettesTest : public ::testing::Test
 {
 protected:
@@ -45,7 +46,7 @@ protected:
         writeFile(folder_.file("FONTS.LBX"), archive({cursor, cursor, cursor, cursor}));
         writeFile(folder_.file("BEAMS.LBX"),
                   archive({rawGraphic(2, 1, {{16, 17}}, part, 16, 4), rawGraphic(1, 1, {{1}}), wave(8)}));
-        writeFile(folder_.file("HELP.LBX"), archive({rawGraphic(1, 1, {{1}}, part, 16, 4)}));
+        writeFile(folder_.file("HELP.LBX"), archive({rawGraphic(1, 1, {{1}}, part, 16, 4), rawGraphic(1, 1, {{1}})}));
         writeFile(folder_.file("LOGO.LBX"), archive({rawGraphic(1, 1, {{1}}, part, 0, 2)}));
     }
 
@@ -108,6 +109,58 @@ TEST_F(PalettesTest, ShowsAGraphicWithoutSourcesInGreyUnderItsOwnPart)
             EXPECT_EQ(colour(missingBase.get(), k), grey(k)) << k;
         }
     }
+}
+
+TEST_F(PalettesTest, ChoosesTheFirstPaletteThatMakesSenseAndSaysHow)
+{
+    using Choice = Palettes::Choice;
+    struct Case
+    {
+        File::LBX_FILE file;
+        unsigned int index;
+        Choice::Origin origin;
+        const char* sources;
+    };
+    const Case withFonts[] = {
+        {File::FONTS, 2, Choice::OWN, "FONTS 2|"},          {File::BEAMS, 0, Choice::TABLES, "FONTS 3|BEAMS 0"},
+        {File::BEAMS, 1, Choice::TABLES, "FONTS 3|"},       {File::LOGO, 0, Choice::MAIN_UNDER_PART, "FONTS 1|LOGO 0"},
+        {File::HELP, 0, Choice::GUESSED, "FONTS 1|HELP 0"}, {File::HELP, 1, Choice::GUESSED, "FONTS 1|"},
+    };
+    const Case withoutFonts[] = {
+        {File::BEAMS, 0, Choice::RAMP, "|"},
+        {File::LOGO, 0, Choice::RAMP, "|"},
+        {File::HELP, 0, Choice::RAMP, "|"},
+    };
+    const auto text = [](const std::optional<Palettes::Source>& source) {
+        return source ? File::LBX_FILE_NAME(source->file) + " " + std::to_string(source->index) : std::string();
+    };
+    const auto check = [&](const Case& c) {
+        const Choice choice = Palettes(folder_.path()).choose(c.file, c.index);
+        EXPECT_EQ(choice.origin, c.origin) << c.sources;
+        EXPECT_EQ(text(choice.base) + "|" + text(choice.part), c.sources);
+    };
+    for (const Case& c : withFonts)
+        check(c);
+    EXPECT_EQ(messageOf([&] { Palettes(folder_.path()).choose(File::BEAMS, 2); }),
+              "BEAMS 2 is a sound entry, which has no palette");
+    std::remove(folder_.file("FONTS.LBX").c_str());
+    for (const Case& c : withoutFonts)
+        check(c);
+
+    Choice guessed{Palettes::Source{File::FONTS, 1}, std::nullopt, Choice::GUESSED};
+    EXPECT_EQ(guessed.describe(), "not in the palette tables: the main palette");
+    guessed.part = Palettes::Source{File::HELP, 0};
+    EXPECT_EQ(guessed.describe(), "not in the palette tables: its own palette part over the main palette");
+}
+
+TEST_F(PalettesTest, TheInstallersMainPaletteIsInIfonts)
+{
+    const Bytes cursor = cursorSet(distinctPalette(), [](unsigned int, unsigned int) { return 0; });
+    writeFile(folder_.file("IFONTS.LBX"), archive({cursor, cursor}));
+    Palettes palettes(folder_.path());
+    EXPECT_EQ(palettes.mainPalette(File::INSTALL)->file, File::IFONTS);
+    EXPECT_EQ(palettes.mainPalette(File::HELP)->file, File::FONTS);
+    EXPECT_EQ(palettes.mainPalette(File::HELP)->index, 1u);
 }
 
 TEST_F(PalettesTest, NamesWhyAnEntryHasNoPalette)

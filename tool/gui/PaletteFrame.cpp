@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -75,6 +76,8 @@ PaletteFrame::PaletteFrame(File** files, File::LBX_FILE file, unsigned int index
     graphicBox_ = new QGroupBox("Graphic", this);
     graphicCheck_ = new QCheckBox(graphicBox_);
     graphicChoice_ = new QComboBox(graphicBox_);
+    origin_ = new QLabel(this);
+    origin_->setWordWrap(true);
     QGroupBox* colours = buildColourGrid();
     fillChoices();
 
@@ -90,6 +93,7 @@ PaletteFrame::PaletteFrame(File** files, File::LBX_FILE file, unsigned int index
     paletteLayout->addWidget(colours, 0, 0, Qt::AlignCenter);
     paletteLayout->addWidget(cursorBox_, 1, 0);
     paletteLayout->addWidget(graphicBox_, 2, 0);
+    paletteLayout->addWidget(origin_, 3, 0);
     auto* layout = new QGridLayout(this);
     layout->addWidget(paletteBox, 0, 0);
 
@@ -164,16 +168,15 @@ void PaletteFrame::selectInitialSources()
     if (content_->type() == Content::CURSOR) {
         cursorBox_->hide();
         graphicBox_->hide();
-        select(cursorChoice_, cursorCheck_, sourceText(file_, index_));
-        return;
     }
-    for (const Content::TYPE type : {Content::CURSOR, Content::GRAPHIC}) {
-        File::LBX_FILE file;
-        unsigned int index;
-        if (palettes_.tableSource(file_, index_, type, &file, &index))
-            select(type == Content::CURSOR ? cursorChoice_ : graphicChoice_,
-                   type == Content::CURSOR ? cursorCheck_ : graphicCheck_, sourceText(file, index));
-    }
+    const Palettes::Choice choice = palettes_.choose(file_, index_);
+    if (choice.base)
+        select(cursorChoice_, cursorCheck_, sourceText(choice.base->file, choice.base->index));
+    if (choice.part)
+        select(graphicChoice_, graphicCheck_, sourceText(choice.part->file, choice.part->index));
+    QString origin = QString::fromStdString(choice.describe());
+    origin[0] = origin[0].toUpper();
+    origin_->setText(origin + ".");
 }
 
 void PaletteFrame::onChecked()

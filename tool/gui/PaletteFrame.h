@@ -16,6 +16,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 
 namespace tazek::Tool::Gui {
@@ -42,6 +43,8 @@ public:
     QComboBox* cursorChoice() const { return cursorChoice_; }
     QCheckBox* graphicCheck() const { return graphicCheck_; }
     QComboBox* graphicChoice() const { return graphicChoice_; }
+    // Says how the sources the frame opened with were found.
+    QLabel* originLabel() const { return origin_; }
 
     // Asks for a colour starting at `initial`; an invalid colour means cancelled. Tests replace it.
     std::function<QColor(const QColor& initial)> askColor;
@@ -75,6 +78,7 @@ private:
     QCheckBox* graphicCheck_ = nullptr;
     QComboBox* graphicChoice_ = nullptr;
     QGroupBox* graphicBox_ = nullptr;
+    QLabel* origin_ = nullptr;
     std::unique_ptr<uint8_t[]> palette_;
     Lbx::Content::Cursor* cursor_ = nullptr;
     Lbx::Content::Graphic* graphic_ = nullptr;
