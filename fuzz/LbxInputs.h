@@ -13,6 +13,7 @@
 #include "lbx/Race.h"
 #include "lbx/RecordTable.h"
 #include "lbx/Sound.h"
+#include "lbx/SoundNames.h"
 #include "lbx/Text.h"
 
 #include <algorithm>
@@ -281,7 +282,7 @@ inline void entry(const uint8_t* data, size_t size)
         std::memcpy(bytes.get(), data, size);
     Content content("fuzz", bytes.release(), static_cast<unsigned int>(size));
     walk(content);
-    Content::Sound::names(content.data(), content.size());
+    Lbx::SoundNames("SOUND.LBX", content).info(0, content);
 }
 
 inline void archive(const uint8_t* data, size_t size)

@@ -143,8 +143,13 @@ std::string Content::typeStr(TYPE type)
 
 std::string Content::info() const
 {
+    return info(contentInfo());
+}
+
+std::string Content::info(const std::string& contentInfo) const
+{
     std::ostringstream line;
-    line << std::setw(7) << typeStr() << ' ' << std::setw(10) << size() << "    " << contentInfo();
+    line << std::setw(7) << typeStr() << ' ' << std::setw(10) << size() << "    " << contentInfo;
     return line.str();
 }
 

@@ -53,6 +53,8 @@ public:
     std::string typeStr() const;
     static std::string typeStr(TYPE type);
     std::string info() const;
+    // The description line with `contentInfo` in place of the view's own.
+    std::string info(const std::string& contentInfo) const;
     std::string contentInfo() const;
     // A new entry re-encoded from this one with every byte compared; the caller owns it.
     Content* debugCreate();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <stdexcept>
 
 // A RIFF WAVE file, little-endian:
@@ -20,9 +21,7 @@ namespace {
 
 const unsigned int chunksStart = 12;
 const unsigned int formatSize = 16;
-// The rates the game's own sounds use.
-const unsigned int rates[] = {11025, 22050, 44100};
-
+const uint8_t silence = 0x80;
 struct Format
 {
     unsigned int format = 0;
@@ -50,29 +49,43 @@ struct Chunks
     bool hasFormat = false;
     const char* samples = nullptr;
     unsigned int sampleBytes = 0;
+    // The format chunk of 16 bytes first, the data chunk right after it and its pad byte last:
+    // the layout the game reads.
+    bool gameLayout = false;
 };
+
+bool isId(const char* id, const char* expected)
+{
+    return std::memcmp(id, expected, 4) == 0;
+}
 
 // Walks the chunks after the RIFF header; a data chunk running past the end is cut there.
 Chunks walk(const char* data, unsigned int size)
 {
     Chunks chunks;
     ByteReader reader(data, size, chunksStart);
+    unsigned int count = 0;
+    bool ordered = true;
     while (reader.left() >= 8) {
         char id[4];
         std::memcpy(id, reader.take(4), 4);
         const uint32_t length = reader.read4();
         const size_t start = reader.position();
         const size_t available = std::min<size_t>(length, reader.left());
-        if (std::memcmp(id, "fmt ", 4) == 0 && !chunks.hasFormat && available >= formatSize) {
+        ordered = ordered && (count == 0 ? isId(id, "fmt ") && length == formatSize : count == 1 && isId(id, "data"));
+        ++count;
+        if (isId(id, "fmt ") && !chunks.hasFormat && available >= formatSize) {
             ByteReader body(data, start + available, start);
             chunks.format = readFormat(body);
             chunks.hasFormat = true;
-        } else if (std::memcmp(id, "data", 4) == 0 && !chunks.samples) {
+        } else if (isId(id, "data") && !chunks.samples) {
             chunks.samples = data + start;
             chunks.sampleBytes = static_cast<unsigned int>(available);
         }
         reader.skip(std::min<size_t>(reader.left(), size_t(length) + (length & 1)));
     }
+    chunks.gameLayout = ordered && count == 2 && reader.left() == 0 && chunks.samples &&
+                        chunks.samples + chunks.sampleBytes + (chunks.sampleBytes & 1) == data + size;
     return chunks;
 }
 
@@ -97,8 +110,8 @@ std::string refusal(const Chunks& chunks)
         return "it has " + std::to_string(format.bits) + "-bit samples, the game plays 8-bit samples";
     if (format.channels != 1 && format.channels != 2)
         return "it has " + std::to_string(format.channels) + " channels, the game plays mono or stereo";
-    if (std::find(std::begin(rates), std::end(rates), format.rate) == std::end(rates))
-        return "its rate is " + std::to_string(format.rate) + " Hz, the game plays 11025, 22050 or 44100 Hz";
+    if (format.rate == 0)
+        return "its rate is 0 Hz";
     if (format.blockAlign != format.channels)
         return "its block align is " + std::to_string(format.blockAlign) + ", not " + std::to_string(format.channels);
     if (!chunks.samples)
@@ -168,7 +181,14 @@ Content* Content::Sound::create(const char* data, unsigned int size)
     const std::string why = refusal(chunks);
     if (!why.empty())
         throw std::runtime_error("the game cannot play this WAVE file: " + why);
+    // A file already in the game's layout is taken as it is, its pad byte too: an unchanged
+    // extracted sound goes back exactly.
     const Format& format = chunks.format;
+    if (chunks.gameLayout && chunks.sampleBytes % format.blockAlign == 0 && read4(data, 4) == size - 8) {
+        Write same;
+        same.add(data, size);
+        return genContent(same, SOUND);
+    }
     // Whole frames only; the format check above has made the block align 1 or 2.
     const unsigned int samples = chunks.sampleBytes - chunks.sampleBytes % std::max(1u, format.blockAlign);
     Write write;
@@ -185,17 +205,24 @@ Content* Content::Sound::create(const char* data, unsigned int size)
     write.add("data", 4);
     write.add4("data size", samples);
     write.add(chunks.samples, samples);
+    // 8-bit silence, as the game's own sounds pad.
     if (samples & 1)
-        write.add1("pad", 0);
+        write.add1("pad", silence);
     return genContent(write, SOUND);
 }
 
-std::vector<std::string> Content::Sound::names(const char* data, unsigned int size)
+std::string Content::Sound::rateWarning(unsigned int rate, const std::vector<const Content*>& entries)
 {
-    std::vector<std::string> result;
-    for (unsigned int at = 0; at + NAME_SIZE <= size; at += NAME_SIZE)
-        result.emplace_back(data + at, strnlen(data + at, NAME_SIZE));
-    return result;
+    std::set<unsigned int> rates;
+    for (const Content* entry : entries)
+        if (entry->type() == SOUND)
+            rates.insert(entry->sound()->rate());
+    if (rates.empty() || rates.count(rate))
+        return "";
+    std::string list;
+    for (const unsigned int used : rates)
+        list += (list.empty() ? "" : ", ") + std::to_string(used);
+    return "no sound of the archive plays at " + std::to_string(rate) + " Hz (its sounds use " + list + " Hz)";
 }
 
 } // namespace tazek::Lbx

@@ -12,8 +12,6 @@ class Content::Sound : public Content::AbstractContent
 {
 public:
     static constexpr unsigned int PCM = 1;
-    // Each name in SOUND.LBX's entry 0 takes this many bytes, zero-padded.
-    static constexpr unsigned int NAME_SIZE = 20;
 
     Sound(std::string name, char* data, unsigned int size, TYPE type);
 
@@ -32,10 +30,13 @@ public:
     // Refused: throws.
     static Content* createDebug(Content* content);
     // A sound entry holding the format and samples of the WAVE file `data`, in the layout the game
-    // reads (the format chunk, then the data chunk); throws for what the game cannot play.
+    // reads (the format chunk, then the data chunk); a file already in that layout is kept byte
+    // for byte. Any rate is taken; throws for what the game cannot play: not 8-bit PCM, more than
+    // two channels.
     static Content* create(const char* data, unsigned int size);
-    // The names of a name table (entry 0 of SOUND.LBX): the table names entry i + 1 with name i.
-    static std::vector<std::string> names(const char* data, unsigned int size);
+    // A warning when `entries` hold sounds and none of them plays at `rate` (the game may play such
+    // a sound at another speed), else "".
+    static std::string rateWarning(unsigned int rate, const std::vector<const Content*>& entries);
 
 private:
     void readChunks();

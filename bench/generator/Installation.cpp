@@ -14,6 +14,7 @@
 #include "lbx/Palette.h"
 #include "lbx/Race.h"
 #include "lbx/Sound.h"
+#include "lbx/SoundNames.h"
 #include "lbx/Text.h"
 
 #include <algorithm>
@@ -248,7 +249,7 @@ Content* soundNames(unsigned int sounds, uint64_t seed)
         Random random(seed, i);
         std::string name = words(random, 1).substr(0, 12) + "_" + std::to_string(i);
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-        putName(bytes, name, Content::Sound::NAME_SIZE);
+        putName(bytes, name, Lbx::SoundNames::RECORD_SIZE);
     }
     return bytesEntry(std::move(bytes));
 }

@@ -79,10 +79,23 @@ TEST(Sound, createKeepsTheFormatAndSamplesInTheGamesLayout)
     std::unique_ptr<Content> sound = created(file);
     EXPECT_EQ(bytesOf(*sound), wave(5, 11025, 2));
     EXPECT_EQ(sound->sound()->sampleBytes(), 10u);
-    // An odd data chunk is padded to an even size.
+    // An odd data chunk is padded to an even size, with silence.
     Bytes padded = wave(7);
-    padded.push_back(0);
+    padded.push_back(static_cast<char>(0x80));
     EXPECT_EQ(bytesOf(*created(wave(7))), fixRiff(padded));
+}
+
+TEST(Sound, aFileInTheGamesLayoutComesBackByteForByteAtEveryRateTheGameUses)
+{
+    for (const unsigned int rate : {22050u, 11025u, 10989u, 11000u, 44100u})
+        for (const unsigned int channels : {1u, 2u}) {
+            Bytes file = wave(7, rate, channels);
+            // An odd data length keeps its stored pad byte, whatever it holds.
+            if (channels == 1)
+                file.push_back(0x37);
+            file = fixRiff(file);
+            EXPECT_EQ(bytesOf(*created(file)), file) << rate << " Hz, " << channels << " channels";
+        }
 }
 
 TEST(Sound, createRefusesWhatTheGameCannotPlay)
@@ -99,8 +112,7 @@ TEST(Sound, createRefusesWhatTheGameCannotPlay)
         {wave(4, 22050, 1, 16), "the game cannot play this WAVE file: it has 16-bit samples, the game plays 8-bit "
                                 "samples"},
         {wave(4, 22050, 3), "the game cannot play this WAVE file: it has 3 channels, the game plays mono or stereo"},
-        {wave(4, 48000), "the game cannot play this WAVE file: its rate is 48000 Hz, the game plays 11025, 22050 or "
-                         "44100 Hz"},
+        {wave(4, 0), "the game cannot play this WAVE file: its rate is 0 Hz"},
         {badAlign, "the game cannot play this WAVE file: its block align is 3, not 1"},
         {Bytes(plain.begin(), plain.begin() + 12), "the game cannot play this WAVE file: it has no format chunk"},
         {Bytes(plain.begin(), plain.begin() + 36), "the game cannot play this WAVE file: it has no data chunk"},
@@ -109,15 +121,14 @@ TEST(Sound, createRefusesWhatTheGameCannotPlay)
         EXPECT_EQ(messageOf([&] { created(c.first); }), c.second);
 }
 
-TEST(Sound, theNameTableHoldsTwentyBytesPerName)
+TEST(Sound, aRateThatNoSoundOfTheArchiveUsesIsWarnedAbout)
 {
-    Bytes table;
-    for (const char* name : {"CLICK", "EXPLOSION_NINETEEN!", "BEEP"}) {
-        putText(table, name);
-        table.resize(table.size() + (20 - std::string(name).size()) % 20, 0);
-    }
-    putText(table, std::string(20, 'X'));
-    putText(table, "tail");
-    EXPECT_EQ(Sound::names(table.data(), static_cast<unsigned int>(table.size())),
-              (std::vector<std::string>{"CLICK", "EXPLOSION_NINETEEN!", "BEEP", std::string(20, 'X')}));
+    const std::unique_ptr<Content> fast = entry(wave(4, 22050));
+    const std::unique_ptr<Content> slow = entry(wave(4, 10989, 2));
+    const std::unique_ptr<Content> other = entry(text("no sound"));
+    const std::vector<const Content*> entries = {other.get(), fast.get(), slow.get()};
+    EXPECT_EQ(Sound::rateWarning(10989, entries), "");
+    EXPECT_EQ(Sound::rateWarning(48000, entries), "no sound of the archive plays at 48000 Hz (its sounds use 10989, "
+                                                  "22050 Hz)");
+    EXPECT_EQ(Sound::rateWarning(48000, {other.get()}), "");
 }

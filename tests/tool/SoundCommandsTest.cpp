@@ -70,5 +70,46 @@ TEST_F(SoundCommandsTest, aWaveFileReplacesASoundOrIsRefusedWithTheArchiveUntouc
     EXPECT_EQ(Bytes(replaced->data(), replaced->data() + replaced->size()), boom);
 }
 
+TEST_F(SoundCommandsTest, anUnchangedSoundGoesBackExactlyAndAnUnusedRateIsWarnedAbout)
+{
+    const std::string lbx = dir.file("SOUND.LBX");
+    // Seven samples and the pad byte the game stores.
+    Bytes odd = wave(7, 10989);
+    odd.push_back(static_cast<char>(0x80));
+    odd[4] = static_cast<char>(odd.size() - 8);
+    writeFile(lbx, archive({names({"ODD", "BOOM"}), odd, boom}));
+    ASSERT_EQ(tool({"-xw", lbx, "-o", dir.file("out")}).status, 0);
+    for (const char* name : {"ODD", "BOOM"}) {
+        const tazek::Test::Run r =
+            tool({"-rs", lbx, name[0] == 'O' ? "1" : "2", dir.file("out/" + std::string(name) + ".wav")});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+    }
+    for (const unsigned int i : {1u, 2u}) {
+        std::unique_ptr<Lbx::Content> back(Lbx::File::at(lbx, i));
+        EXPECT_EQ(Bytes(back->data(), back->data() + back->size()), i == 1 ? odd : boom);
+    }
+
+    writeFile(dir.file("fast.wav"), wave(4, 44100, 2));
+    const tazek::Test::Run r = tool({"-rs", lbx, "2", dir.file("fast.wav")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "warning: no sound of the archive plays at 44100 Hz (its sounds use 10989, 11025 Hz)\n");
+}
+
+TEST_F(SoundCommandsTest, theListingAndTheDescriptionNameTheSoundsOfSoundLbx)
+{
+    const std::string lbx = dir.file("SOUND.LBX");
+    writeFile(lbx, archive({names({"CLICK", "", "NEW"}), click, boom}));
+    const std::string listing = tool({"-l", lbx}).out;
+    EXPECT_NE(listing.find("\r\n"
+                           "    0   unknown         60    name table, 3 names\r\n"
+                           "    1     sound         47    CLICK, 22050 Hz, mono, 8-bit, 0.00 s\r\n"
+                           "    2     sound         54    11025 Hz, stereo, 8-bit, 0.00 s\r\n"),
+              std::string::npos)
+        << listing;
+    EXPECT_EQ(tool({"-i", lbx, "1"}).out, "  sound         47    CLICK, 22050 Hz, mono, 8-bit, 0.00 s\n");
+    EXPECT_EQ(tool({"-i", lbx, "0"}).out, "unknown         60    name table, 3 names\n");
+}
+
 } // namespace
 } // namespace tazek::Test

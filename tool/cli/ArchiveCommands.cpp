@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tool/cli/ArchiveCommands.h"
+#include "config/Helpers.h"
 #include "tool/Version.h"
 #include "tool/cli/Args.h"
 
 #include "lbx/Content.h"
 #include "lbx/File.h"
+#include "lbx/SoundNames.h"
 #include "lbx/Video.h"
 
 #include <algorithm>
@@ -19,19 +21,20 @@ namespace {
 // The listing's separator is never narrower than this.
 constexpr size_t MIN_SEPARATOR = 30;
 
-std::string entryLine(unsigned int index, const Lbx::Content& content)
+std::string entryLine(unsigned int index, const Lbx::Content& content, const Lbx::SoundNames& names)
 {
     std::ostringstream line;
-    line << "  " << std::setw(3) << index << "   " << content.info() << "\r\n";
+    line << "  " << std::setw(3) << index << "   " << names.info(index, content) << "\r\n";
     return line.str();
 }
 
 std::string contents(Lbx::File& file)
 {
+    const Lbx::SoundNames names(file);
     std::string lines;
     size_t width = MIN_SEPARATOR;
     for (unsigned int i = 0; i < file.size(); ++i) {
-        std::string line = entryLine(i, *file[i]);
+        std::string line = entryLine(i, *file[i], names);
         width = std::max(width, line.size());
         lines += line;
     }
@@ -96,9 +99,15 @@ std::string info()
         parseEnd();
         return videoInfo(video);
     }
+    const size_t start = ac;
     std::unique_ptr<Lbx::Content> content(parseContent());
     parseEnd();
-    return content->info();
+    // An entry of SOUND.LBX is described with its name, which its entry 0 holds.
+    if (ac < start + 2 || !Lbx::SoundNames::namedArchive(arg[start]))
+        return content->info();
+    const unsigned int index = Config::Helpers::toSize(arg[start + 1]);
+    std::unique_ptr<Lbx::Content> table(index == 0 ? nullptr : Lbx::File::at(arg[start], 0));
+    return Lbx::SoundNames(arg[start], table ? *table : *content).info(index, *content);
 }
 
 std::string type()

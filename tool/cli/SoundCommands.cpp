@@ -5,12 +5,13 @@
 #include "lbx/Content.h"
 #include "lbx/File.h"
 #include "lbx/Sound.h"
+#include "lbx/SoundNames.h"
 #include "tool/cli/Args.h"
 #include "tool/cli/Editing.h"
 
-#include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -27,16 +28,6 @@ std::string baseName(const std::string& path)
     return name.empty() ? "sound" : name;
 }
 
-// The names of entry 0 of SOUND.LBX, which names the entries after it; none for other archives.
-std::vector<std::string> nameTable(Lbx::File& file)
-{
-    std::string base = baseName(file.path());
-    std::transform(base.begin(), base.end(), base.begin(), [](unsigned char c) { return std::toupper(c); });
-    if (base != "SOUND" || file.size() == 0 || file.at(0)->type() == Content::SOUND)
-        return {};
-    return Content::Sound::names(file.at(0)->data(), file.at(0)->size());
-}
-
 // A name that is safe as a file name on every system; empty when nothing of it is left.
 std::string safeName(const std::string& name)
 {
@@ -48,10 +39,10 @@ std::string safeName(const std::string& name)
 
 // SOUND.LBX's name for entry `index` where it has one and no earlier entry took it, else the
 // archive's base name and the index.
-std::string fileName(const std::string& base, const std::vector<std::string>& names, unsigned int index,
+std::string fileName(const std::string& base, const Lbx::SoundNames& names, unsigned int index,
                      std::set<std::string>& taken)
 {
-    std::string name = index > 0 && index - 1 < names.size() ? safeName(names[index - 1]) : "";
+    std::string name = safeName(names.of(index));
     if (name.empty() || taken.count(name))
         name = base + "_" + std::to_string(index);
     taken.insert(name);
@@ -72,7 +63,7 @@ std::string extractSound()
         content->write(path);
         return "";
     }
-    const std::vector<std::string> names = nameTable(*file);
+    const Lbx::SoundNames names(*file);
     const std::string base = baseName(file->path());
     std::set<std::string> taken;
     std::error_code failure;
@@ -99,7 +90,14 @@ std::string replaceSound()
     const std::string out = parseOutpathOr(file->path());
     Editing::entryAt(*file, index)->sound();
     const Content source(wave);
-    Editing::replaceEntry(*file, index, Content::Sound::create(source.data(), source.size()));
+    std::unique_ptr<Content> sound(Content::Sound::create(source.data(), source.size()));
+    std::vector<const Content*> entries;
+    for (unsigned int i = 0; i < file->size(); ++i)
+        entries.push_back(file->at(i));
+    const std::string warning = Content::Sound::rateWarning(sound->sound()->rate(), entries);
+    if (!warning.empty())
+        std::cerr << "warning: " << warning << "\n";
+    Editing::replaceEntry(*file, index, sound.release());
     return Editing::finish(*file, out, 1, "sound");
 }
 
