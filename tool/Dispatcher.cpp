@@ -11,6 +11,7 @@
 #include "tool/cli/SoundCommands.h"
 #include "tool/cli/TextCommands.h"
 #include "tool/cli/TranslationCommands.h"
+#include "tool/cli/VideoCommands.h"
 #include "tool/gui/Gui.h"
 
 #include <sstream>
@@ -156,6 +157,11 @@ const Command COMMANDS[] = {
      "Take a mod back: the entries it changed get their bytes from before it again. A mod whose entries\n"
      "a later mod changed too can only be reverted once that mod is.",
      "typo-fix /path/to/game"},
+    {"--extract-video", "-xv", extractVideo, "<video> [--frames] <outpath>",
+     "Extract the pictures of a video as one PNG sheet, or with --frames as one indexed PNG per picture\n"
+     "named after the output with the picture's number, and its sound as a wav file beside them.\n"
+     "Ten files of the game named like lbx files are such videos.",
+     "INTRO.LBX -o intro.png\nINTRO.LBX --frames -o intro.png"},
 };
 
 // The lines of `text` as a line reader sees them: a final line feed adds no empty line.

@@ -63,6 +63,14 @@ needed=$(readelf -d "$work/pkg-consumer" | grep -o 'libtazek-lbx[^]]*')
 version=$("$prefix/bin/tazek-tool" -v)
 [ "$version" = "20180527-dev" ] || fail "the installed tazek-tool printed '$version'"
 
+# The video decoder is a module beside the forms library; neither the library nor the program
+# links FFmpeg's libraries, which only the module needs.
+forms=$(find "$prefix" -name 'libtazek-forms.so.*' -type f)
+[ -f "$(dirname "$forms")/tazek/tazek-video.so" ] || fail "the video module is not installed beside $forms"
+for binary in "$prefix/bin/tazek-tool" "$forms"; do
+  ! readelf -d "$binary" | grep -q 'libav' || fail "$binary links FFmpeg's libraries itself"
+done
+
 desktop=$prefix/share/applications/tazek-tool.desktop
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
