@@ -118,6 +118,19 @@ Bytes smackerHeader(const SmackerHeader& header)
     return bytes;
 }
 
+uint8_t SmackerFilm::index(unsigned int frame, uint32_t x, uint32_t y)
+{
+    return BLOCKS[frame][(y / 4) * 2 + x / 4];
+}
+
+std::array<uint8_t, 4> SmackerFilm::colour(unsigned int frame, uint8_t index)
+{
+    if (index == 0)
+        return {0, 0, 0, 255};
+    const unsigned int at = 3 * (index - 1u);
+    return {COLOURS[frame][at], COLOURS[frame][at + 1], COLOURS[frame][at + 2], 255};
+}
+
 std::vector<uint8_t> SmackerFilm::samples()
 {
     std::vector<uint8_t> samples;

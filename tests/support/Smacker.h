@@ -42,6 +42,10 @@ struct SmackerFilm
     // Colours 1 and 2 of each frame as 8-bit RGB: frame 1 changes colour 1 only.
     static constexpr std::array<std::array<uint8_t, 6>, 2> COLOURS = {
         {{255, 0, 0, 0, 40, 255}, {0, 255, 0, 0, 40, 255}}};
+    // The palette index at `x`, `y` of frame `frame`.
+    static uint8_t index(unsigned int frame, uint32_t x, uint32_t y);
+    // Colour `index` (0 to 2) of frame `frame` as RGBA.
+    static std::array<uint8_t, 4> colour(unsigned int frame, uint8_t index);
     // The samples of both frames: each starts at a value and steps by a constant.
     static std::vector<uint8_t> samples();
 };

@@ -22,21 +22,6 @@ using Film = SmackerFilm;
 // and the first frame.
 constexpr size_t SECOND_FRAME = 104 + 10 + 12 + 24;
 
-// The palette index that the film holds at `x`, `y` of frame `frame`.
-uint8_t filmIndex(unsigned int frame, uint32_t x, uint32_t y)
-{
-    return Film::BLOCKS[frame][(y / 4) * 2 + x / 4];
-}
-
-std::array<uint8_t, 4> filmColour(unsigned int frame, uint8_t index)
-{
-    if (index == 0)
-        return {0, 0, 0, 255};
-    const auto& colours = Film::COLOURS[frame];
-    const unsigned int at = 3 * (index - 1u);
-    return {colours[at], colours[at + 1], colours[at + 2], 255};
-}
-
 class VideoCommands : public ::testing::Test
 {
 protected:
@@ -45,32 +30,6 @@ protected:
     TempDir dir;
     const std::string film = dir.file("INTRO.LBX");
 };
-
-TEST_F(VideoCommands, theDecoderGivesEachFramesIndicesAndPaletteAndTheSound)
-{
-    std::unique_ptr<VideoDecoder> decoder = VideoDecoder::open(film);
-    VideoDecoder::Frame frame;
-    for (unsigned int k = 0; k < 2; ++k) {
-        ASSERT_TRUE(decoder->read(frame)) << k;
-        ASSERT_EQ(frame.width, Film::SIDE);
-        ASSERT_EQ(frame.height, Film::SIDE);
-        for (uint32_t y = 0; y < Film::SIDE; ++y)
-            for (uint32_t x = 0; x < Film::SIDE; ++x)
-                EXPECT_EQ(frame.pixels[y * Film::SIDE + x], filmIndex(k, x, y)) << k << " " << x << "," << y;
-        for (uint8_t index = 0; index < 3; ++index) {
-            const std::array<uint8_t, 4> colour = filmColour(k, index);
-            EXPECT_TRUE(std::equal(colour.begin(), colour.end(), frame.colors.begin() + 4 * index))
-                << k << " " << index;
-        }
-    }
-    EXPECT_FALSE(decoder->read(frame));
-    const VideoDecoder::Sound sound = decoder->sound();
-    EXPECT_EQ(sound.rate, Film::SAMPLE_RATE);
-    EXPECT_EQ(sound.channels, 1u);
-    EXPECT_EQ(sound.bits, 8u);
-    const std::vector<uint8_t> samples = Film::samples();
-    EXPECT_EQ(Bytes(samples.begin(), samples.end()), sound.samples);
-}
 
 TEST_F(VideoCommands, extractWritesASheetOfThePicturesAndTheSoundAsWave)
 {
@@ -88,7 +47,7 @@ TEST_F(VideoCommands, extractWritesASheetOfThePicturesAndTheSoundAsWave)
             for (uint32_t x = 0; x < Film::SIDE; ++x) {
                 const uint32_t sx = (k % columns) * Film::SIDE + x;
                 const uint32_t sy = (k / columns) * Film::SIDE + y;
-                const std::array<uint8_t, 4> colour = filmColour(k, filmIndex(k, x, y));
+                const std::array<uint8_t, 4> colour = Film::colour(k, Film::index(k, x, y));
                 EXPECT_TRUE(std::equal(colour.begin(), colour.end(), &sheet.pixels[(sy * sheet.width + sx) * 4]))
                     << k << " " << x << "," << y;
             }
@@ -116,8 +75,8 @@ TEST_F(VideoCommands, extractWithFramesWritesEachPictureWithItsOwnPalette)
         ASSERT_EQ(image.width, Film::SIDE);
         for (uint32_t y = 0; y < Film::SIDE; ++y)
             for (uint32_t x = 0; x < Film::SIDE; ++x)
-                EXPECT_EQ(image.pixels[y * Film::SIDE + x], filmIndex(k, x, y));
-        const std::array<uint8_t, 4> colour = filmColour(k, 1);
+                EXPECT_EQ(image.pixels[y * Film::SIDE + x], Film::index(k, x, y));
+        const std::array<uint8_t, 4> colour = Film::colour(k, 1);
         EXPECT_TRUE(std::equal(colour.begin(), colour.end(), image.colors.begin() + 4)) << k;
     }
 }
