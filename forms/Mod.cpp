@@ -8,13 +8,16 @@
 #include <QJsonDocument>
 
 #include <cctype>
+#include <cmath>
 #include <set>
 #include <stdexcept>
 
 // mod.json: {"format", "id", "name", "version", "description", "author", "archives": [{"name",
-// "size", "entries", "changes": [{"index", "kind", "added", "base": {"size", "sha256"}, "result",
-// "storage": "whole" | "delta" | "strings", and for strings "count", "width",
-// "strings": [{"record", "offset", "base", "bytes"}]}]}]}; string bytes are hexadecimal.
+// "size", "entries", "changes": [{"index", "kind", "added" (when true), "base": {"size", "sha256"},
+// "result", "storage": "whole" | "delta" | "strings", then for bytes "data": [offset, length] in
+// the member "data", for strings "count", "width", "strings": [{"record", "offset", "base",
+// "bytes"}]}]}]}; string bytes are hexadecimal. All new bytes share one member: a member of its
+// own would cost each small delta more than the delta itself.
 namespace tazek::Tool {
 
 namespace {
@@ -45,16 +48,21 @@ QJsonObject stringJson(const Mod::StringChange& change)
     return object;
 }
 
-QJsonObject changeJson(const Mod::EntryChange& change)
+// `data` gathers the new bytes of every change.
+QJsonObject changeJson(const Mod::EntryChange& change, std::string& data)
 {
     QJsonObject object;
     object["index"] = static_cast<int>(change.index);
     object["kind"] = text(change.kind);
-    object["added"] = change.added;
+    if (change.added)
+        object["added"] = true;
     object["base"] = versionJson(change.base);
     object["result"] = versionJson(change.result);
     object["storage"] = text(Mod::storageName(change.storage));
-    if (change.storage == Mod::Storage::STRINGS) {
+    if (change.storage != Mod::Storage::STRINGS) {
+        object["data"] = QJsonArray{static_cast<qint64>(data.size()), static_cast<qint64>(change.data.size())};
+        data += change.data;
+    } else {
         object["count"] = static_cast<int>(change.count);
         object["width"] = static_cast<int>(change.width);
         QJsonArray strings;
@@ -65,7 +73,7 @@ QJsonObject changeJson(const Mod::EntryChange& change)
     return object;
 }
 
-QJsonObject archiveJson(const Mod::ArchiveChange& archive)
+QJsonObject archiveJson(const Mod::ArchiveChange& archive, std::string& data)
 {
     QJsonObject object;
     object["name"] = text(archive.name);
@@ -73,15 +81,12 @@ QJsonObject archiveJson(const Mod::ArchiveChange& archive)
     object["entries"] = static_cast<int>(archive.entries);
     QJsonArray changes;
     for (const Mod::EntryChange& change : archive.changes)
-        changes.append(changeJson(change));
+        changes.append(changeJson(change, data));
     object["changes"] = changes;
     return object;
 }
 
-std::string member(const std::string& archive, const Mod::EntryChange& change)
-{
-    return archive + "/" + std::to_string(change.index) + (change.storage == Mod::Storage::DELTA ? ".zst" : "");
-}
+const char* const DATA = "data";
 
 std::string headerMember(const std::string& archive)
 {
@@ -138,7 +143,26 @@ Mod::StringChange stringAt(const QJsonObject& object, const std::string& where)
     return change;
 }
 
-Mod::EntryChange changeAt(const QJsonObject& object, const std::string& where)
+// Where a change's bytes lie in the data member.
+struct Span
+{
+    uint64_t offset = 0;
+    uint64_t length = 0;
+};
+
+Span spanAt(const QJsonObject& object, const Mod::EntryChange& change, const std::string& where)
+{
+    const QJsonArray pair = object.value(DATA).toArray();
+    const double offset = pair.at(0).toDouble(-1);
+    const double length = pair.at(1).toDouble(-1);
+    if (pair.size() != 2 || offset < 0 || offset > static_cast<double>(Mod::MAX_TOTAL) || length < 0 ||
+        length > static_cast<double>(change.result.size) || offset != std::floor(offset) ||
+        length != std::floor(length))
+        throw std::runtime_error(where + ": 'data' is no offset and length of at most the result's size");
+    return {static_cast<uint64_t>(offset), static_cast<uint64_t>(length)};
+}
+
+Mod::EntryChange changeAt(const QJsonObject& object, const std::string& where, std::vector<Span>& spans)
 {
     Mod::EntryChange change;
     change.index = static_cast<unsigned int>(bounded(object, "index", Lbx::File::MAX_ENTRIES - 1, where));
@@ -148,8 +172,10 @@ Mod::EntryChange changeAt(const QJsonObject& object, const std::string& where)
     change.base = versionAt(object, "base", at);
     change.result = versionAt(object, "result", at);
     change.storage = storageAt(object, at);
-    if (change.storage != Mod::Storage::STRINGS)
+    if (change.storage != Mod::Storage::STRINGS) {
+        spans.push_back(spanAt(object, change, at));
         return change;
+    }
     change.count = static_cast<unsigned int>(bounded(object, "count", maxField, at));
     change.width = static_cast<unsigned int>(bounded(object, "width", maxField, at));
     const QJsonArray strings = Json::array(object, "strings", at);
@@ -158,7 +184,7 @@ Mod::EntryChange changeAt(const QJsonObject& object, const std::string& where)
     return change;
 }
 
-Mod::ArchiveChange archiveAt(const QJsonObject& object, const std::string& where)
+Mod::ArchiveChange archiveAt(const QJsonObject& object, const std::string& where, std::vector<Span>& spans)
 {
     Mod::ArchiveChange archive;
     archive.name = Json::string(object, "name", where).toStdString();
@@ -170,7 +196,7 @@ Mod::ArchiveChange archiveAt(const QJsonObject& object, const std::string& where
     const QJsonArray changes = Json::array(object, "changes", at);
     std::set<unsigned int> seen;
     for (int k = 0; k < changes.size(); ++k) {
-        archive.changes.push_back(changeAt(Json::objectAt(changes, k, at), at));
+        archive.changes.push_back(changeAt(Json::objectAt(changes, k, at), at, spans));
         if (!seen.insert(archive.changes.back().index).second)
             throw std::runtime_error(at + " changes entry " + std::to_string(archive.changes.back().index) + " twice");
     }
@@ -184,7 +210,7 @@ void readHeader(const ModZip& zip, Mod::ArchiveChange& archive)
 }
 
 // The new bytes of every change, after the sizes of all of them were checked against the budget.
-void readData(const ModZip& zip, const std::string& path, Mod& mod)
+void readData(const ModZip& zip, const std::string& path, Mod& mod, const std::vector<Span>& spans)
 {
     uint64_t total = 0;
     for (const Mod::ArchiveChange& archive : mod.archives)
@@ -193,15 +219,23 @@ void readData(const ModZip& zip, const std::string& path, Mod& mod)
     if (total > Mod::MAX_TOTAL)
         throw std::runtime_error("'" + path + "' would make " + std::to_string(total) +
                                  " bytes of entries, more than " + std::to_string(Mod::MAX_TOTAL));
+    const std::string data = spans.empty() ? "" : zip.read(DATA, total);
+    auto span = spans.begin();
     for (Mod::ArchiveChange& archive : mod.archives) {
         readHeader(zip, archive);
-        for (Mod::EntryChange& change : archive.changes)
-            if (change.storage != Mod::Storage::STRINGS)
-                change.data = zip.read(member(archive.name, change), change.result.size);
+        for (Mod::EntryChange& change : archive.changes) {
+            if (change.storage == Mod::Storage::STRINGS)
+                continue;
+            if (span->offset + span->length > data.size())
+                throw std::runtime_error("'" + path + "' entry " + std::to_string(change.index) + " of '" +
+                                         archive.name + "' lies past the end of its data");
+            change.data = data.substr(span->offset, span->length);
+            ++span;
+        }
     }
 }
 
-Mod manifestAt(const QJsonObject& root, const std::string& where)
+Mod manifestAt(const QJsonObject& root, const std::string& where, std::vector<Span>& spans)
 {
     if (root.value("format").toString() != FORMAT)
         throw std::runtime_error(where + " is not a mod of format '" + FORMAT + "'");
@@ -218,7 +252,7 @@ Mod manifestAt(const QJsonObject& root, const std::string& where)
         throw std::runtime_error(where + " names more than " + std::to_string(Mod::MAX_ARCHIVES) + " archives");
     std::set<std::string> seen;
     for (int k = 0; k < archives.size(); ++k) {
-        mod.archives.push_back(archiveAt(Json::objectAt(archives, k, where), where));
+        mod.archives.push_back(archiveAt(Json::objectAt(archives, k, where), where, spans));
         if (!seen.insert(mod.archives.back().name).second)
             throw std::runtime_error(where + " names '" + mod.archives.back().name + "' twice");
     }
@@ -237,8 +271,9 @@ Mod Mod::read(const std::string& path)
         QJsonDocument::fromJson(QByteArray::fromStdString(zip.read(MANIFEST, MAX_MANIFEST)), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         throw std::runtime_error("'" + path + "' is no mod: its " + MANIFEST + " is no JSON object");
-    Mod mod = manifestAt(document.object(), "'" + path + "'");
-    readData(zip, path, mod);
+    std::vector<Span> spans;
+    Mod mod = manifestAt(document.object(), "'" + path + "'", spans);
+    readData(zip, path, mod, spans);
     return mod;
 }
 
@@ -252,17 +287,17 @@ std::string Mod::pack() const
     root["description"] = text(description);
     root["author"] = text(author);
     QJsonArray list;
+    std::string data;
     for (const ArchiveChange& archive : archives)
-        list.append(archiveJson(archive));
+        list.append(archiveJson(archive, data));
     root["archives"] = list;
-    std::vector<ModZip::Member> members{{MANIFEST, QJsonDocument(root).toJson().toStdString(), true}};
-    for (const ArchiveChange& archive : archives) {
+    std::vector<ModZip::Member> members{
+        {MANIFEST, QJsonDocument(root).toJson(QJsonDocument::Compact).toStdString(), true}};
+    if (!data.empty())
+        members.push_back({DATA, data, true});
+    for (const ArchiveChange& archive : archives)
         if (!archive.header.empty())
             members.push_back({headerMember(archive.name), archive.header, true});
-        for (const EntryChange& change : archive.changes)
-            if (change.storage != Storage::STRINGS)
-                members.push_back({member(archive.name, change), change.data, change.storage == Storage::WHOLE});
-    }
     return ModZip::pack(members);
 }
 

@@ -8,8 +8,8 @@
 namespace tazek::Tool {
 
 // A mod: what differs between two sets of archives, entry by entry, without the bytes they share.
-// On disk a zip whose first member, mod.json, says what it holds; the new bytes of entry i of
-// archive A are the member "A/i" (whole) or "A/i.zst" (a delta against the base entry).
+// On disk a zip whose first member, mod.json, says what it holds; the new bytes of all entries,
+// whole or as deltas against their base entries, follow end to end in the member "data".
 class Mod
 {
 public:

@@ -34,7 +34,7 @@ ModArchive& archiveOf(Session& session, const std::string& name)
 {
     auto found = session.archives.find(name);
     if (found == session.archives.end())
-        found = session.archives.emplace(name, ModArchive::read(session.game + "/" + name)).first;
+        found = session.archives.emplace(name, ModArchive(session.game + "/" + name)).first;
     return found->second;
 }
 
@@ -151,7 +151,7 @@ struct Target
 
 void applyStrings(Session& session, const Mod& mod, const Mod::EntryChange& change, bool laterWins, Target target)
 {
-    std::string& current = target.archive.entries[change.index];
+    const std::string& current = target.archive.entry(change.index);
     const std::string where = entryName(target.name, change.index);
     const std::unique_ptr<ModText> text = ModText::of(current);
     if (!text || text->count() != change.count || text->width() != change.width)
@@ -196,15 +196,15 @@ void applyStrings(Session& session, const Mod& mod, const Mod::EntryChange& chan
     back.result = record.base;
     target.record.entries.push_back(std::move(record));
     target.back.changes.push_back(std::move(back));
-    current = std::move(next);
+    target.archive.set(change.index, std::move(next));
 }
 
 void applyBytes(Session& session, const Mod& mod, const Mod::EntryChange& change, bool laterWins, Target target)
 {
-    const bool appended = change.added && change.index == target.archive.entries.size();
+    const bool appended = change.added && change.index == target.archive.count();
     if (appended)
-        target.archive.entries.emplace_back();
-    std::string& current = target.archive.entries[change.index];
+        target.archive.append("");
+    const std::string& current = target.archive.entry(change.index);
     const Mod::Version found = appended ? change.base : versionOf(current);
     std::string next = found == change.result ? current
                        : found == change.base
@@ -216,12 +216,12 @@ void applyBytes(Session& session, const Mod& mod, const Mod::EntryChange& change
     if (!appended)
         target.back.changes.push_back(ModMaker::bytesChange(change.index, next, current, ModDelta::FAST));
     target.record.entries.push_back({target.name, change.index, change.kind, appended, found, change.result, {}});
-    current = std::move(next);
+    target.archive.set(change.index, std::move(next));
 }
 
 void applyChange(Session& session, const Mod& mod, const Mod::EntryChange& change, bool laterWins, Target target)
 {
-    const size_t count = target.archive.entries.size();
+    const size_t count = target.archive.count();
     if (change.index > count || (change.index == count && !change.added))
         wrongBase(mod.id, entryName(target.name, change.index), "an archive of more entries",
                   std::to_string(count) + " entries");
@@ -242,7 +242,7 @@ ModApplier::Applied applyMod(Session& session, const Mod& mod, bool laterWins)
     for (const Mod::ArchiveChange& changes : mod.archives) {
         ModArchive& archive = archiveOf(session, changes.name);
         undo.archives.push_back(
-            {changes.name, archive.size(), static_cast<unsigned int>(archive.entries.size()), archive.header(), {}});
+            {changes.name, archive.size(), static_cast<unsigned int>(archive.count()), archive.header(), {}});
         for (const Mod::EntryChange& change : changes.changes) {
             applyChange(session, mod, change, laterWins, {archive, changes.name, record, undo.archives.back()});
             applied.entries += change.storage != Mod::Storage::STRINGS;
@@ -267,8 +267,10 @@ std::string undoName(const std::string& id)
 
 void putArchives(ModTransaction& transaction, const Session& session)
 {
-    for (const auto& [name, archive] : session.archives)
-        transaction.put(name, archive.bytes());
+    for (const auto& [name, archive] : session.archives) {
+        const ModArchive* written = &archive;
+        transaction.put(name, [written](int fd, const std::string& path) { written->write(fd, path); });
+    }
 }
 
 void putJournal(ModTransaction& transaction, const Session& session)
@@ -285,9 +287,9 @@ void revertEntry(Session& session, const std::string& id, const ModJournal::Entr
     ModArchive& archive = archiveOf(session, record.archive);
     const std::string where = entryName(record.archive, record.index);
     const Mod::EntryChange* back = changeOf(undoOf(session, id), record.archive, record.index);
-    if (!back || record.index >= archive.entries.size())
+    if (!back || record.index >= archive.count())
         throw std::runtime_error("the undo data of mod '" + id + "' has nothing for " + where);
-    std::string& current = archive.entries[record.index];
+    const std::string& current = archive.entry(record.index);
     if (record.strings.empty()) {
         if (!(versionOf(current) == record.result))
             throw std::runtime_error(where + " is not what mod '" + id + "' made of it: found " +
@@ -295,7 +297,7 @@ void revertEntry(Session& session, const std::string& id, const ModJournal::Entr
         std::string before = made(*back, current);
         if (!(versionOf(before) == record.base))
             throw std::runtime_error("the undo data of mod '" + id + "' is damaged at " + where);
-        current = std::move(before);
+        archive.set(record.index, std::move(before));
         return;
     }
     const std::unique_ptr<ModText> text = ModText::of(current);
@@ -311,7 +313,7 @@ void revertEntry(Session& session, const std::string& id, const ModJournal::Entr
     }
     if (!text || edits.size() != record.strings.size())
         throw std::runtime_error(where + " is not what mod '" + id + "' made of it");
-    current = text->edit(edits);
+    archive.set(record.index, text->edit(edits));
 }
 
 // Takes away the entries the mod added and gives their header bytes back.
@@ -319,8 +321,8 @@ void dropAdded(Session& session, const Mod& undo)
 {
     for (const Mod::ArchiveChange& before : undo.archives) {
         ModArchive& archive = archiveOf(session, before.name);
-        if (archive.entries.size() > before.entries) {
-            archive.entries.resize(before.entries);
+        if (archive.count() > before.entries) {
+            archive.truncate(before.entries);
             archive.restoreHeader(before.header);
         }
     }

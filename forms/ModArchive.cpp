@@ -2,8 +2,12 @@
 #include "forms/ModArchive.h"
 
 #include "lbx/File.h"
-#include "lbx/InputFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace tazek::Tool {
@@ -22,33 +26,117 @@ size_t tableEnd(size_t count)
     return 8 + 4 * (count + 1);
 }
 
+void readAt(int fd, uint64_t offset, char* data, size_t size, const std::string& path)
+{
+    for (size_t done = 0; done < size;) {
+        const ssize_t got = ::pread(fd, data + done, size - done, static_cast<off_t>(offset + done));
+        if (got <= 0)
+            throw std::runtime_error(
+                "could not read '" + path + "'" +
+                (got < 0 ? " (" + std::string(std::strerror(errno)) + ")" : ", it is shorter than before"));
+        done += static_cast<size_t>(got);
+    }
+}
+
+void writeAll(int fd, const char* data, size_t size, const std::string& path)
+{
+    for (size_t done = 0; done < size;) {
+        const ssize_t wrote = ::write(fd, data + done, size - done);
+        if (wrote <= 0)
+            throw std::runtime_error("could not write to '" + path + "' (" + std::strerror(errno) + ")");
+        done += static_cast<size_t>(wrote);
+    }
+}
+
+// Bytes of `from` to the end of `to`, inside the kernel where it can.
+void copyRange(int from, uint64_t offset, uint64_t size, int to, const std::string& source, const std::string& path)
+{
+    off_t at = static_cast<off_t>(offset);
+    while (size > 0) {
+        const ssize_t copied = ::copy_file_range(from, &at, to, nullptr, size, 0);
+        if (copied <= 0)
+            break;
+        size -= static_cast<uint64_t>(copied);
+    }
+    std::vector<char> buffer(size > 0 ? std::min<uint64_t>(size, 1 << 20) : 0);
+    while (size > 0) {
+        const size_t step = static_cast<size_t>(std::min<uint64_t>(size, buffer.size()));
+        readAt(from, static_cast<uint64_t>(at), buffer.data(), step, source);
+        writeAll(to, buffer.data(), step, path);
+        at += static_cast<off_t>(step);
+        size -= step;
+    }
+}
+
 } // namespace
 
-ModArchive ModArchive::read(const std::string& path)
+ModArchive::ModArchive(const std::string& path) : path_(path)
 {
     std::vector<unsigned int> offsets;
     std::string error;
     if (!Lbx::File::header(path, &error, &offsets, nullptr))
         throw std::runtime_error(error);
-    Lbx::InputFile file(path);
-    if (!file.isOpen() || file.size() != offsets.back())
-        throw std::runtime_error("'" + path + "' changed while it was read");
-    ModArchive archive;
-    archive.header_.resize(Lbx::File::HEADER_SIZE);
-    file.read(0, archive.header_.data(), archive.header_.size());
-    std::vector<Lbx::InputFile::Span> spans;
-    archive.entries.resize(offsets.size() - 1);
-    for (size_t i = 0; i + 1 < offsets.size(); ++i) {
-        archive.entries[i].resize(offsets[i + 1] - offsets[i]);
-        spans.push_back({archive.entries[i].data(), archive.entries[i].size()});
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0)
+        throw std::runtime_error("could not open '" + path + "' (" + std::strerror(errno) + ")");
+    header_.resize(Lbx::File::HEADER_SIZE);
+    try {
+        readAt(fd_, 0, header_.data(), header_.size(), path);
+    } catch (...) {
+        ::close(fd_);
+        throw;
     }
-    file.read(offsets[0], spans);
-    return archive;
+    for (size_t i = 0; i + 1 < offsets.size(); ++i)
+        slots_.push_back({offsets[i], offsets[i + 1] - offsets[i], false, false, {}});
+}
+
+ModArchive::~ModArchive()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+ModArchive::ModArchive(ModArchive&& other) noexcept
+    : path_(std::move(other.path_)), fd_(other.fd_), header_(std::move(other.header_)), slots_(std::move(other.slots_))
+{
+    other.fd_ = -1;
+}
+
+const std::string& ModArchive::entry(size_t index)
+{
+    Slot& slot = slots_.at(index);
+    if (!slot.loaded) {
+        slot.bytes.resize(static_cast<size_t>(slot.size));
+        readAt(fd_, slot.offset, slot.bytes.data(), slot.bytes.size(), path_);
+        slot.loaded = true;
+    }
+    return slot.bytes;
+}
+
+void ModArchive::set(size_t index, std::string bytes)
+{
+    Slot& slot = slots_.at(index);
+    slot.size = bytes.size();
+    slot.bytes = std::move(bytes);
+    slot.loaded = true;
+    slot.changed = true;
+}
+
+void ModArchive::append(std::string bytes)
+{
+    slots_.emplace_back();
+    set(slots_.size() - 1, std::move(bytes));
+}
+
+void ModArchive::truncate(size_t count)
+{
+    if (count < slots_.size())
+        slots_.resize(count);
 }
 
 void ModArchive::restoreHeader(const std::string& earlier)
 {
-    const size_t from = tableEnd(entries.size());
+    const size_t from = tableEnd(slots_.size());
     if (earlier.size() == header_.size() && from < header_.size())
         header_.replace(from, std::string::npos, earlier, from, std::string::npos);
 }
@@ -56,30 +144,46 @@ void ModArchive::restoreHeader(const std::string& earlier)
 uint64_t ModArchive::size() const
 {
     uint64_t size = header_.size();
-    for (const std::string& entry : entries)
-        size += entry.size();
+    for (const Slot& slot : slots_)
+        size += slot.size;
     return size;
 }
 
-std::string ModArchive::bytes() const
+std::string ModArchive::headerBytes() const
 {
-    if (entries.size() > Lbx::File::MAX_ENTRIES)
+    if (slots_.size() > Lbx::File::MAX_ENTRIES)
         throw std::runtime_error("lbx files cannot contain more than " + std::to_string(Lbx::File::MAX_ENTRIES) +
                                  " files");
     if (size() > UINT32_MAX)
         throw std::runtime_error("lbx files cannot be larger than " + std::to_string(UINT32_MAX) + " bytes");
     std::string bytes = header_;
-    put(bytes, 0, static_cast<uint32_t>(entries.size()), 2);
+    put(bytes, 0, static_cast<uint32_t>(slots_.size()), 2);
     uint32_t offset = Lbx::File::HEADER_SIZE;
     put(bytes, 8, offset, 4);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        offset += static_cast<uint32_t>(entries[i].size());
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        offset += static_cast<uint32_t>(slots_[i].size);
         put(bytes, 8 + 4 * (i + 1), offset, 4);
     }
-    bytes.reserve(size());
-    for (const std::string& entry : entries)
-        bytes += entry;
     return bytes;
+}
+
+void ModArchive::write(int fd, const std::string& path) const
+{
+    const std::string head = headerBytes();
+    writeAll(fd, head.data(), head.size(), path);
+    for (size_t i = 0; i < slots_.size();) {
+        if (slots_[i].changed) {
+            writeAll(fd, slots_[i].bytes.data(), slots_[i].bytes.size(), path);
+            ++i;
+            continue;
+        }
+        // Unchanged entries lie end to end in the file: one copy takes them all.
+        const uint64_t begin = slots_[i].offset;
+        uint64_t end = begin;
+        for (; i < slots_.size() && !slots_[i].changed && slots_[i].offset == end; ++i)
+            end += slots_[i].size;
+        copyRange(fd_, begin, end - begin, fd, path_, path);
+    }
 }
 
 } // namespace tazek::Tool

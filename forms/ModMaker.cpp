@@ -71,8 +71,7 @@ bool isFolder(const std::string& path)
 
 void addArchive(Mod& mod, const std::string& name, const std::string& original, const std::string& modified)
 {
-    Mod::ArchiveChange archive =
-        ModMaker::changes(name, ModArchive::read(original), ModArchive::read(modified), ModDelta::BEST);
+    Mod::ArchiveChange archive = ModMaker::changes(name, ModArchive(original), ModArchive(modified), ModDelta::BEST);
     if (!archive.changes.empty())
         mod.archives.push_back(std::move(archive));
 }
@@ -107,20 +106,19 @@ Mod ModMaker::make(const std::string& original, const std::string& modified, Mod
     return mod;
 }
 
-Mod::ArchiveChange ModMaker::changes(const std::string& name, const ModArchive& base, const ModArchive& result,
-                                     int level)
+Mod::ArchiveChange ModMaker::changes(const std::string& name, ModArchive&& base, ModArchive&& result, int level)
 {
-    if (result.entries.size() < base.entries.size())
-        throw std::runtime_error("'" + name + "' has " + std::to_string(result.entries.size()) +
-                                 " entries in the modified version, fewer than its " +
-                                 std::to_string(base.entries.size()) + ": a mod cannot remove entries");
-    Mod::ArchiveChange archive{name, base.size(), static_cast<unsigned int>(base.entries.size()), "", {}};
-    for (size_t i = 0; i < result.entries.size(); ++i) {
-        const bool added = i >= base.entries.size();
+    if (result.count() < base.count())
+        throw std::runtime_error("'" + name + "' has " + std::to_string(result.count()) +
+                                 " entries in the modified version, fewer than its " + std::to_string(base.count()) +
+                                 ": a mod cannot remove entries");
+    Mod::ArchiveChange archive{name, base.size(), static_cast<unsigned int>(base.count()), "", {}};
+    for (size_t i = 0; i < result.count(); ++i) {
+        const bool added = i >= base.count();
         const std::string empty;
-        const std::string& before = added ? empty : base.entries[i];
-        if (added || before != result.entries[i]) {
-            archive.changes.push_back(change(static_cast<unsigned int>(i), before, result.entries[i], level));
+        const std::string& before = added ? empty : base.entry(i);
+        if (added || before != result.entry(i)) {
+            archive.changes.push_back(change(static_cast<unsigned int>(i), before, result.entry(i), level));
             archive.changes.back().added = added;
         }
     }

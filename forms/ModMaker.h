@@ -17,8 +17,7 @@ public:
     // archives; the archive's name in the mod is the original's file name.
     static Mod make(const std::string& original, const std::string& modified, Mod mod);
     // The changes that turn `base` into `result`, the archive `name`; deltas at `level`.
-    static Mod::ArchiveChange changes(const std::string& name, const ModArchive& base, const ModArchive& result,
-                                      int level);
+    static Mod::ArchiveChange changes(const std::string& name, ModArchive&& base, ModArchive&& result, int level);
     // How entry `index` becomes `result` from `base`: by its strings when both are the same text
     // table, else whole or as a delta, whichever is smaller.
     static Mod::EntryChange change(unsigned int index, const std::string& base, const std::string& result, int level);

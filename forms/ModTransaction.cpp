@@ -2,7 +2,6 @@
 #include "forms/ModTransaction.h"
 
 #include "forms/ModJournal.h"
-#include "lbx/OutputFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,27 +34,45 @@ std::string systemError(const std::string& what, const std::string& path)
     return "could not " + what + " '" + path + "' (" + std::strerror(errno) + ")";
 }
 
-void syncFolder(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
-}
-
 void removeIfEmpty(const std::string& path)
 {
     ::rmdir(path.c_str());
 }
 
-void write(const std::string& path, const std::string& bytes)
+void writeAll(int fd, const std::string& bytes, const std::string& path)
 {
-    try {
-        Lbx::OutputFile::write(path, bytes.data(), bytes.size());
-    } catch (const Lbx::OutputFile::Error& error) {
-        throw std::runtime_error("could not write to '" + path + "' (" + error.what() + ")");
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote <= 0)
+            throw std::runtime_error(systemError("write to", path));
+        done += static_cast<size_t>(wrote);
     }
+}
+
+// A pending file needs no safe writer of its own: without the plan, a half-written one is thrown
+// away. Nor a sync: a killed process loses nothing the kernel holds, and syncing every archive
+// would cost more than the whole apply.
+void writePending(const std::string& path, const ModTransaction::Writer& writer)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw std::runtime_error(systemError("write to", path));
+    try {
+        writer(fd, path);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    if (::close(fd) != 0)
+        throw std::runtime_error(systemError("write to", path));
+}
+
+// The plan appears whole or not at all.
+void writePlan(const std::string& path, const std::string& plan)
+{
+    writePending(path + ".new", [&plan](int fd, const std::string& name) { writeAll(fd, plan, name); });
+    if (::rename((path + ".new").c_str(), path.c_str()) != 0)
+        throw std::runtime_error(systemError("write to", path));
 }
 
 // The replaced file's permissions stay: a rename would give the pending file's.
@@ -90,8 +107,6 @@ void rollForward(const std::string& folder)
     std::ifstream plan(pending(folder) + "/" + PLAN);
     for (std::string line; std::getline(plan, line);)
         step(folder, line);
-    syncFolder(folder);
-    syncFolder(ModJournal::folder(folder));
     ::unlink((pending(folder) + "/" + PLAN).c_str());
 }
 
@@ -119,9 +134,15 @@ ModTransaction::~ModTransaction()
     close(lock_);
 }
 
-void ModTransaction::put(const std::string& name, const std::string& bytes)
+void ModTransaction::put(const std::string& name, std::string bytes)
 {
-    puts_.emplace_back(name, bytes);
+    puts_.emplace_back(name,
+                       [bytes = std::move(bytes)](int fd, const std::string& path) { writeAll(fd, bytes, path); });
+}
+
+void ModTransaction::put(const std::string& name, Writer writer)
+{
+    puts_.emplace_back(name, std::move(writer));
 }
 
 void ModTransaction::remove(const std::string& name)
@@ -137,15 +158,13 @@ void ModTransaction::commit()
     std::string plan;
     for (size_t k = 0; k < puts_.size(); ++k) {
         const std::string staged = dir + "/" + std::to_string(k);
-        write(staged, puts_[k].second);
+        writePending(staged, puts_[k].second);
         keepMode(staged, folder_ + "/" + puts_[k].first);
         plan += "put " + std::to_string(k) + " " + puts_[k].first + "\n";
     }
     for (const std::string& name : removes_)
         plan += "remove " + name + "\n";
-    syncFolder(dir);
-    write(dir + "/" + PLAN, plan);
-    syncFolder(dir);
+    writePlan(dir + "/" + PLAN, plan);
     rollForward(folder_);
     removeIfEmpty(dir);
     removeIfEmpty(ModJournal::folder(folder_));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,8 +25,11 @@ public:
     ModTransaction(const ModTransaction&) = delete;
     ModTransaction& operator=(const ModTransaction&) = delete;
 
-    // The file `name` (relative to the folder, no "..") is to hold `bytes`.
-    void put(const std::string& name, const std::string& bytes);
+    // Writes a file's bytes to the open file `fd`, naming `path` in errors.
+    using Writer = std::function<void(int fd, const std::string& path)>;
+    // The file `name` (relative to the folder, no "..") is to hold `bytes`, or what `writer` writes.
+    void put(const std::string& name, std::string bytes);
+    void put(const std::string& name, Writer writer);
     // The file `name` is to go away.
     void remove(const std::string& name);
     // Writes everything and puts it in place; the folder's .tazek-mods goes when it is left empty.
@@ -37,7 +41,7 @@ public:
 private:
     std::string folder_;
     int lock_ = -1;
-    std::vector<std::pair<std::string, std::string>> puts_;
+    std::vector<std::pair<std::string, Writer>> puts_;
     std::vector<std::string> removes_;
 };
 
