@@ -2,6 +2,7 @@
 #pragma once
 
 #include "forms/Convert.h"
+#include "forms/Mod.h"
 #include "fuzz/LbxInputs.h"
 #include "fuzz/ScratchFile.h"
 
@@ -9,8 +10,8 @@
 #include <memory>
 #include <string>
 
-// What the fuzzers do with the files of other programs that the command line reads: GIMP palettes
-// and image files, whole or cut into sprite-sheet cells.
+// What the fuzzers do with the files of other programs that the command line reads: GIMP palettes,
+// image files, whole or cut into sprite-sheet cells, and mods.
 namespace tazek::Fuzz {
 
 namespace Convert = Tool::Convert;
@@ -43,6 +44,19 @@ inline void image(const uint8_t* data, size_t size)
     attempt([&] {
         uint8_t** frames = Convert::spriteRead(file.path(), cellWidth, cellHeight, count);
         Convert::FrameSet owned = Convert::adoptFrames(frames, count);
+    });
+}
+
+// A mod that reads is packed again, and the packed one reads as the same mod.
+inline void mod(const uint8_t* data, size_t size)
+{
+    ScratchFile file(data, size);
+    attempt([&] {
+        const Tool::Mod mod = Tool::Mod::read(file.path());
+        const std::string packed = mod.pack();
+        ScratchFile again(reinterpret_cast<const uint8_t*>(packed.data()), packed.size());
+        if (Tool::Mod::read(again.path()).pack() != packed)
+            broken("a mod packed again reads as the same mod");
     });
 }
 

@@ -15,3 +15,8 @@ TEST(FuzzReplay, everyKeptImageIsReadAndCutSafely)
 {
     EXPECT_GT(tazek::Fuzz::replay(TAZEK_SOURCE_DIR "/fuzz", "image", tazek::Fuzz::image), 0u);
 }
+
+TEST(FuzzReplay, everyKeptModIsReadSafely)
+{
+    EXPECT_GT(tazek::Fuzz::replay(TAZEK_SOURCE_DIR "/fuzz", "mod", tazek::Fuzz::mod), 0u);
+}

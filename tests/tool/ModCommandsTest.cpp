@@ -99,7 +99,7 @@ TEST_F(ModCommandsTest, aMadeModAppliesToTheModifiedBytesAndRevertsToTheOriginal
     const Result info = run({"-mi", mod});
     EXPECT_EQ(info.status, 0) << info.err;
     for (const char* part :
-         {"id:\tfirst\n", "name:\tThe first\n", "A.LBX: 3 of 3 entries changed", "\t0\ttext\t1 string\n",
+         {"id:\tfirst\n", "name:\tThe first\n", "A.LBX: 2 of 3 entries changed, 1 added, ", "\t0\ttext\t1 string\n",
           "\t1\tunknown\tdelta", "\t3\tunknown\twhole, 5 bytes, added\n", "B.LBX: 1 of 1 entry changed"})
         EXPECT_NE(info.out.find(part), std::string::npos) << part << "\n" << info.out;
 

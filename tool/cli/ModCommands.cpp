@@ -105,8 +105,12 @@ std::string modInfo()
     uint64_t whole = 0;
     for (const Mod::ArchiveChange& archive : mod.archives) {
         whole += archive.size;
-        text += archive.name + ": " + std::to_string(archive.changes.size()) + " of " +
-                plural(archive.entries, "entry") + " changed, " + plural(archive.size, "byte") + "\n";
+        size_t added = 0;
+        for (const Mod::EntryChange& change : archive.changes)
+            added += change.added;
+        text += archive.name + ": " + std::to_string(archive.changes.size() - added) + " of " +
+                plural(archive.entries, "entry") + " changed" + (added ? ", " + std::to_string(added) + " added" : "") +
+                ", " + plural(archive.size, "byte") + "\n";
         for (const Mod::EntryChange& change : archive.changes)
             text += changeLine(change) + "\n";
     }
