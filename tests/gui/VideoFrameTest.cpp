@@ -10,6 +10,8 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +82,88 @@ TEST_F(VideoInTheWindow, selectingItShowsTheFactsOfItsHeader)
     EXPECT_EQ(window.getSelected(), Lbx::File::LBX_UNKNOWN);
 }
 
+// The colour of the picture on show at `x`, `y`.
+QRgb pixel(const VideoFrame& frame, int x, int y)
+{
+    return frame.picture()->pixmap(Qt::ReturnByValue).toImage().pixel(x, y);
+}
+
+QRgb filmPixel(unsigned int k, uint32_t x, uint32_t y)
+{
+    const std::array<uint8_t, 4> colour = SmackerFilm::colour(k, SmackerFilm::index(k, x, y));
+    return qRgb(colour[0], colour[1], colour[2]);
+}
+
+class FilmFrame : public ::testing::Test
+{
+protected:
+    std::string film(const Bytes& bytes = smackerFilm()) const
+    {
+        writeFile(folder.file("INTRO.LBX"), bytes);
+        return folder.file("INTRO.LBX");
+    }
+
+    TempDir folder;
+};
+
+TEST_F(FilmFrame, showsThePicturesOneByOneInTheirColours)
+{
+    VideoFrame frame(film());
+    ASSERT_EQ(frame.shown(), 0) << frame.status()->text().toStdString();
+    EXPECT_EQ(frame.status()->text(), "frame 1 of 2");
+    for (unsigned int k : {0u, 1u, 0u}) {
+        ASSERT_EQ(frame.shown(), static_cast<int>(k));
+        EXPECT_EQ(frame.picture()->pixmap(Qt::ReturnByValue).size(), QSize(8, 8));
+        for (uint32_t y = 0; y < 8; ++y)
+            for (uint32_t x = 0; x < 8; ++x)
+                EXPECT_EQ(pixel(frame, int(x), int(y)), filmPixel(k, x, y)) << k << " " << x << "," << y;
+        frame.nextButton()->click();
+    }
+}
+
+TEST_F(FilmFrame, playsToTheLastPictureAndCanPlayAgain)
+{
+    VideoFrame frame(film());
+    for (int round = 0; round < 2; ++round) {
+        frame.playButton()->click();
+        EXPECT_FALSE(frame.playButton()->isEnabled());
+        EXPECT_TRUE(frame.stopButton()->isEnabled());
+        ASSERT_TRUE(waitFor([&] { return frame.playButton()->isEnabled(); }));
+        EXPECT_EQ(frame.shown(), 1);
+        EXPECT_EQ(frame.status()->text(), "frame 2 of 2");
+        EXPECT_FALSE(frame.stopButton()->isEnabled());
+    }
+    frame.playButton()->click();
+    frame.stopButton()->click();
+    EXPECT_TRUE(frame.playButton()->isEnabled());
+}
+
+TEST_F(FilmFrame, showsEachRowTwiceWhereTheVideoAsksForIt)
+{
+    Bytes doubled = smackerFilm();
+    doubled[20] = 4;
+    VideoFrame frame(film(doubled));
+    EXPECT_EQ(frame.picture()->pixmap(Qt::ReturnByValue).size(), QSize(8, 16));
+    EXPECT_EQ(pixel(frame, 0, 7), filmPixel(0, 0, 3));
+    EXPECT_EQ(pixel(frame, 0, 8), filmPixel(0, 0, 4));
+}
+
+TEST_F(FilmFrame, saysWhyAPictureCannotBeDecoded)
+{
+    Bytes damaged = smackerFilm();
+    damaged[104 + 10 + 12 + 24] = '\xFF'; // the second picture's palette is larger than its frame
+    VideoFrame frame(film(damaged));
+    frame.nextButton()->click();
+    EXPECT_EQ(frame.status()->text().toStdString(),
+              "'" + folder.file("INTRO.LBX") +
+                  "' could not be decoded: damaged frame: Invalid data found when "
+                  "processing input");
+    EXPECT_FALSE(frame.nextButton()->isEnabled());
+    frame.playButton()->click();
+    ASSERT_TRUE(waitFor([&] { return frame.playButton()->isEnabled(); }));
+    EXPECT_EQ(frame.shown(), 0);
+}
+
 TEST(VideoFrame, namesWhatIsWrongWithALyingHeader)
 {
     TempDir folder;
@@ -87,6 +171,7 @@ TEST(VideoFrame, namesWhatIsWrongWithALyingHeader)
     lying[12] = 100;
     writeFile(folder.file("INTRO.LBX"), lying);
     const VideoFrame frame(folder.file("INTRO.LBX"));
+    EXPECT_FALSE(frame.playButton()->isEnabled());
     EXPECT_EQ(facts(frame), QStringList("error='" + QString::fromStdString(folder.file("INTRO.LBX")) +
                                         "' is not a valid video (its frame tables and trees need 604 bytes, the "
                                         "file has 119)"));
