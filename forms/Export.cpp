@@ -12,6 +12,7 @@
 #include "lbx/Cursor.h"
 #include "lbx/File.h"
 #include "lbx/Graphic.h"
+#include "lbx/Video.h"
 #include "lbx/Write.h"
 
 #include <QCryptographicHash>
@@ -284,9 +285,11 @@ std::vector<std::string> archivesAt(const std::string& source)
     if (!info.isDir())
         return {source};
     std::vector<std::string> found;
-    // Largest first, so that no core is left alone with a large archive at the end.
+    // Largest first, so that no core is left alone with a large archive at the end. The game's
+    // videos carry the same name but are no archives: they are passed over.
     for (const QFileInfo& file : QDir(path).entryInfoList({"*.lbx", "*.LBX"}, QDir::Files, QDir::Size))
-        found.push_back(file.filePath().toStdString());
+        if (!Lbx::Video::isVideo(file.filePath().toStdString()))
+            found.push_back(file.filePath().toStdString());
     if (found.empty())
         throw std::runtime_error("no lbx files in '" + source + "'");
     return found;

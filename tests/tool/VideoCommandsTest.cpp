@@ -106,5 +106,18 @@ TEST_F(VideoCommands, aFailedExtractionSaysWhyAndLeavesNoFile)
     EXPECT_EQ(toolError({"-xv"}), "too few arguments for '-xv', expected path to video");
 }
 
+TEST_F(VideoCommands, anInstallationIsExportedAndRebuiltWithoutItsVideos)
+{
+    writeFile(dir.file("FONTS.LBX"), archive({text("hello")}));
+    TempDir exported;
+    TempDir rebuilt;
+    const tazek::Test::Run exporting = tool({"-ex", dir.path(), "-q", "-o", exported.path()});
+    ASSERT_EQ(exporting.status, 0) << exporting.err;
+    EXPECT_EQ(listFolder(exported.path()), std::vector<std::string>({"FONTS"}));
+    const tazek::Test::Run rebuilding = tool({"-rb", exported.path(), "-q", "-o", rebuilt.path()});
+    ASSERT_EQ(rebuilding.status, 0) << rebuilding.err;
+    EXPECT_EQ(listFolder(rebuilt.path()), std::vector<std::string>({"FONTS.LBX"}));
+}
+
 } // namespace
 } // namespace tazek::Test
