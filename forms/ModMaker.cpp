@@ -5,6 +5,7 @@
 #include "forms/ModDelta.h"
 #include "forms/ModText.h"
 #include "lbx/Content.h"
+#include "lbx/Video.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,8 +59,9 @@ bool stringChanges(const std::string& base, const std::string& result, Mod::Entr
 std::vector<std::string> archivesIn(const std::string& folder)
 {
     std::vector<std::string> names;
+    // The game's videos carry the same name but are no archives.
     for (const QString& name : QDir(QString::fromStdString(folder)).entryList(QDir::Files, QDir::Name))
-        if (name.endsWith(".lbx", Qt::CaseInsensitive))
+        if (name.endsWith(".lbx", Qt::CaseInsensitive) && !Lbx::Video::isVideo(folder + "/" + name.toStdString()))
             names.push_back(name.toStdString());
     return names;
 }

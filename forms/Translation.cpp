@@ -5,6 +5,7 @@
 #include "lbx/Content.h"
 #include "lbx/Font.h"
 #include "lbx/Text.h"
+#include "lbx/Video.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -63,8 +64,10 @@ Translation::Translation(const std::string& game)
     QFileInfoList archives{info};
     if (info.isDir())
         archives = QDir(info.filePath()).entryInfoList({"*.lbx", "*.LBX"}, QDir::Files, QDir::Name);
+    // The game's videos carry the same name but hold no strings.
     for (const QFileInfo& archive : archives)
-        paths_[upper(archive.fileName().toStdString())] = archive.filePath().toStdString();
+        if (!Lbx::Video::isVideo(archive.filePath().toStdString()))
+            paths_[upper(archive.fileName().toStdString())] = archive.filePath().toStdString();
     if (paths_.empty())
         throw std::runtime_error("'" + game + "' holds no lbx files");
     const QString folder = info.isDir() ? info.filePath() : info.path();

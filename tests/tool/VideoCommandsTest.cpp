@@ -106,9 +106,13 @@ TEST_F(VideoCommands, aFailedExtractionSaysWhyAndLeavesNoFile)
     EXPECT_EQ(toolError({"-xv"}), "too few arguments for '-xv', expected path to video");
 }
 
-TEST_F(VideoCommands, anInstallationIsExportedAndRebuiltWithoutItsVideos)
+TEST_F(VideoCommands, anInstallationIsExportedRebuiltTranslatedAndModdedPastItsVideos)
 {
-    writeFile(dir.file("FONTS.LBX"), archive({text("hello")}));
+    Bytes strings; // a text entry of one record of 16 bytes
+    put2(strings, 1);
+    put2(strings, 16);
+    putText(strings, "hello" + std::string(11, '\0'));
+    writeFile(dir.file("FONTS.LBX"), archive({strings}));
     TempDir exported;
     TempDir rebuilt;
     const tazek::Test::Run exporting = tool({"-ex", dir.path(), "-q", "-o", exported.path()});
@@ -117,6 +121,15 @@ TEST_F(VideoCommands, anInstallationIsExportedAndRebuiltWithoutItsVideos)
     const tazek::Test::Run rebuilding = tool({"-rb", exported.path(), "-q", "-o", rebuilt.path()});
     ASSERT_EQ(rebuilding.status, 0) << rebuilding.err;
     EXPECT_EQ(listFolder(rebuilt.path()), std::vector<std::string>({"FONTS.LBX"}));
+    const tazek::Test::Run translating = tool({"-xo", dir.path(), "-o", exported.file("all.po")});
+    EXPECT_EQ(translating.status, 0) << translating.err;
+
+    TempDir modified;
+    writeFile(modified.file("INTRO.LBX"), smackerFilm());
+    strings[4] = 'j';
+    writeFile(modified.file("FONTS.LBX"), archive({strings}));
+    const tazek::Test::Run making = tool({"-mm", dir.path(), modified.path(), "-o", exported.file("mod.zip")});
+    EXPECT_EQ(making.status, 0) << making.err;
 }
 
 } // namespace
