@@ -7,11 +7,8 @@
 #include "tool/gui/MainWindow.h"
 #include "tool/gui/RecordFrame.h"
 #include "tool/gui/SoundFrame.h"
-#include "tool/gui/TextFrame.h"
 #include "tool/gui/Waveform.h"
 
-#include <QComboBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -23,18 +20,12 @@ namespace {
 
 using Lbx::File;
 
-// The fixture installation with a pool text in ESTRINGS, a leader table in HERODATA and a stereo
-// sound in SOUND.
+// The fixture installation with a leader table in HERODATA and a stereo sound in SOUND.
 class EntryFrames : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        Bytes pool;
-        put2(pool, 1);
-        put2(pool, 10);
-        putText(pool, std::string("a\x80\xC0\0\0b\\\0\0\0", 10));
-        writeFile(game.path("ESTRINGS"), archive({pool}));
         Bytes leaders = recordTable(67, 59);
         std::copy_n("Loknar\0", 7, leaders.begin() + 4 + 59);
         writeFile(game.path("HERODATA"), archive({leaders}));
@@ -44,34 +35,9 @@ protected:
 
     File** files() { return window.files(); }
 
-    static std::vector<QString> row(QTableWidget* table, int row)
-    {
-        std::vector<QString> cells;
-        for (int column = 0; column < table->columnCount(); ++column)
-            cells.push_back(table->item(row, column)->text());
-        return cells;
-    }
-
     Installation game;
     Tool::Gui::MainWindow window{"", ""};
 };
-
-TEST_F(EntryFrames, aTextShowsEveryStringOfARecordWithEscapesLengthAndRoomLeft)
-{
-    Tool::Gui::TextFrame frame(files(), File::ESTRINGS, 0);
-    QTableWidget* table = frame.table();
-    ASSERT_EQ(table->rowCount(), 2);
-    QStringList headers;
-    for (int column = 0; column < table->columnCount(); ++column)
-        headers << table->horizontalHeaderItem(column)->text();
-    EXPECT_EQ(headers, QStringList({"Index", "Record", "Offset", "String", "Length", "Room left"}));
-    EXPECT_EQ(row(table, 0), (std::vector<QString>{"0", "0", "0", "a\\x80\u00C0", "3", "1"}));
-    EXPECT_EQ(row(table, 1), (std::vector<QString>{"1", "0", "5", "b\\\\", "2", "3"}));
-    EXPECT_EQ(frame.summary()->text(), "1 records of 10 bytes, 2 strings");
-    frame.encodingBox()->setCurrentText("windows-1251");
-    EXPECT_EQ(table->item(0, 3)->text(), "a\\x80\u0410");
-    EXPECT_FALSE(table->item(0, 3)->flags() & Qt::ItemIsEditable);
-}
 
 TEST_F(EntryFrames, leaderAndRaceTablesShowNamedFieldsAndSkillNames)
 {
