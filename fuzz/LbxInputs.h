@@ -15,6 +15,7 @@
 #include "lbx/Sound.h"
 #include "lbx/SoundNames.h"
 #include "lbx/Text.h"
+#include "lbx/Video.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -311,6 +312,20 @@ inline void archive(const uint8_t* data, size_t size)
     }
     for (unsigned int i = 0; i < count; ++i)
         walk(*lbx.at(i));
+}
+
+// A video's header and frame tables: refused with a reason, or described within the bounds it was
+// accepted for.
+inline void video(const uint8_t* data, size_t size)
+{
+    attempt([&] {
+        const Lbx::Video film("fuzz", reinterpret_cast<const char*>(data), size);
+        if (film.frames() == 0 || film.width() == 0 || film.height() == 0 || film.width() > Lbx::Video::MAX_SIDE ||
+            film.height() > Lbx::Video::MAX_SIDE || film.fileSize() != size)
+            broken("an accepted video has frames and a size within bounds");
+        if (film.info().empty() || film.details().size() < 5)
+            broken("an accepted video is described");
+    });
 }
 
 } // namespace tazek::Fuzz

@@ -7,6 +7,7 @@
 #include "lbx/Text.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/GraphicFixtures.h"
+#include "tests/support/Smacker.h"
 #include "tests/tool/ToolFixtures.h"
 
 #include <filesystem>
@@ -68,80 +69,88 @@ Bytes glyphFont()
     data.hasData[0] = true;
     std::unique_ptr<Lbx::Content> font(Lbx::Content::Font::create(data));
     return Bytes(font->data(), font->data() + font->size());
-    // Two records packing several strings, with a marker and a control code.
-    Bytes poolEntry()
-    {
-        Bytes bytes;
-        put2(bytes, 2);
-        put2(bytes, 16);
-        putText(bytes, std::string("Orion\0\x80 won\0\0\x01x\0", 16));
-        putText(bytes, std::string("\0\0Antares\0\0\0\0\0\0\0", 16));
-        return bytes;
-    }
+}
 
-    std::map<std::string, Bytes> entries()
-    {
-        Palette palette = distinctPalette();
-        return {
-            {"graphic-compressed", twoFrameGraphic()},
-            {"graphic-palette", paletteGraphic()},
-            {"graphic-raw", rawGraphic(3, 2, {{0, 1, 2, 3, 4, 5}, {6, 7, 8, 9, 10, 11}}, palette, 0, 16)},
-            {"cursor", cursorSet(palette, [](unsigned int i, unsigned int k) { return uint8_t((i * 7 + k) % 3); })},
-            {"font", fontEntry({8, 10, 12, 6, 14, 16}, 5, 32)},
-            {"font-glyphs", glyphFont()},
-            {"text", textEntry()},
-            {"text-pool", poolEntry()},
-            {"leader", recordTable(67, 59)},
-            {"race", recordTable(13, 31)},
-            {"sound", wave(16)},
-            {"sound-stereo", wave(8, 44100, 2)},
-            {"empty", Bytes()},
-            {"unknown", text("not an entry of any kind")},
-        };
-    }
+// Two records packing several strings, with a marker and a control code.
+Bytes poolEntry()
+{
+    Bytes bytes;
+    put2(bytes, 2);
+    put2(bytes, 16);
+    putText(bytes, std::string("Orion\0\x80 won\0\0\x01x\0", 16));
+    putText(bytes, std::string("\0\0Antares\0\0\0\0\0\0\0", 16));
+    return bytes;
+}
 
-    void save(const std::string& folder, const std::string& name, const Bytes& bytes)
-    {
-        std::filesystem::create_directories(folder);
-        writeFile(folder + "/" + name, bytes);
-    }
+std::map<std::string, Bytes> entries()
+{
+    Palette palette = distinctPalette();
+    return {
+        {"graphic-compressed", twoFrameGraphic()},
+        {"graphic-palette", paletteGraphic()},
+        {"graphic-raw", rawGraphic(3, 2, {{0, 1, 2, 3, 4, 5}, {6, 7, 8, 9, 10, 11}}, palette, 0, 16)},
+        {"cursor", cursorSet(palette, [](unsigned int i, unsigned int k) { return uint8_t((i * 7 + k) % 3); })},
+        {"font", fontEntry({8, 10, 12, 6, 14, 16}, 5, 32)},
+        {"font-glyphs", glyphFont()},
+        {"text", textEntry()},
+        {"text-pool", poolEntry()},
+        {"leader", recordTable(67, 59)},
+        {"race", recordTable(13, 31)},
+        {"sound", wave(16)},
+        {"sound-stereo", wave(8, 44100, 2)},
+        {"empty", Bytes()},
+        {"unknown", text("not an entry of any kind")},
+    };
+}
 
-    void seedLbx(const std::string& corpus)
-    {
-        std::vector<Bytes> all;
-        for (const auto& [name, bytes] : entries()) {
-            save(corpus + "/entry", name, bytes);
-            if (name != "cursor" && name.rfind("font", 0) != 0)
-                all.push_back(bytes);
-        }
-        save(corpus + "/archive", "empty", archive({}));
-        save(corpus + "/archive", "tagged-empty", archive({}, true));
-        save(corpus + "/archive", "mixed", archive(all, true));
-        save(corpus + "/archive", "cursor", archive({entries().at("cursor")}));
-        save(corpus + "/archive", "font", archive({entries().at("font"), Bytes()}));
-    }
+void save(const std::string& folder, const std::string& name, const Bytes& bytes)
+{
+    std::filesystem::create_directories(folder);
+    writeFile(folder + "/" + name, bytes);
+}
 
-    void seedGimp(const std::string& corpus)
-    {
-        Palette palette = distinctPalette();
-        save(corpus + "/gimp-palette", "full", text(tazek::Tool::Convert::pal2gpl(palette.data(), "seed")));
-        save(corpus + "/gimp-palette", "three", text(gimpText({{255, 0, 16}, {0, 0, 0}, {4, 8, 12}})));
-        save(corpus + "/gimp-palette", "comments",
-             text("GIMP Palette\nName: seed\nColumns: 16\n#\n# a comment\n  1\t2   3\tred\n4 5 6\n\n"));
+void seedLbx(const std::string& corpus)
+{
+    std::vector<Bytes> all;
+    for (const auto& [name, bytes] : entries()) {
+        save(corpus + "/entry", name, bytes);
+        if (name != "cursor" && name.rfind("font", 0) != 0)
+            all.push_back(bytes);
     }
+    save(corpus + "/archive", "empty", archive({}));
+    save(corpus + "/archive", "tagged-empty", archive({}, true));
+    save(corpus + "/archive", "mixed", archive(all, true));
+    save(corpus + "/archive", "cursor", archive({entries().at("cursor")}));
+    save(corpus + "/archive", "font", archive({entries().at("font"), Bytes()}));
+}
 
-    void seedImages(const std::string& corpus)
-    {
-        Image image;
-        image.width = 6;
-        image.height = 4;
-        for (uint32_t p = 0; p < image.width * image.height; ++p)
-            image.pixels.insert(image.pixels.end(), {uint8_t(p * 10), uint8_t(255 - p), uint8_t(p % 3 * 100),
-                                                     uint8_t(p % 5 == 0 ? 0 : 255)});
-        std::filesystem::create_directories(corpus + "/image");
-        for (const char* format : {"png", "bmp", "jpg", "ppm", "xpm", "xbm"})
-            writeImage(corpus + "/image/sheet." + format, image);
-    }
+void seedVideo(const std::string& corpus)
+{
+    save(corpus + "/video", "film", smackerFilm());
+    save(corpus + "/video", "header", smackerHeader({480, 160, 3, -7692, 5, {22050 | SMK_PRESENT | SMK_COMPRESSED}}));
+}
+
+void seedGimp(const std::string& corpus)
+{
+    Palette palette = distinctPalette();
+    save(corpus + "/gimp-palette", "full", text(tazek::Tool::Convert::pal2gpl(palette.data(), "seed")));
+    save(corpus + "/gimp-palette", "three", text(gimpText({{255, 0, 16}, {0, 0, 0}, {4, 8, 12}})));
+    save(corpus + "/gimp-palette", "comments",
+         text("GIMP Palette\nName: seed\nColumns: 16\n#\n# a comment\n  1\t2   3\tred\n4 5 6\n\n"));
+}
+
+void seedImages(const std::string& corpus)
+{
+    Image image;
+    image.width = 6;
+    image.height = 4;
+    for (uint32_t p = 0; p < image.width * image.height; ++p)
+        image.pixels.insert(image.pixels.end(),
+                            {uint8_t(p * 10), uint8_t(255 - p), uint8_t(p % 3 * 100), uint8_t(p % 5 == 0 ? 0 : 255)});
+    std::filesystem::create_directories(corpus + "/image");
+    for (const char* format : {"png", "bmp", "jpg", "ppm", "xpm", "xbm"})
+        writeImage(corpus + "/image/sheet." + format, image);
+}
 
 } // namespace
 
@@ -153,6 +162,7 @@ int main(int argc, char** argv)
     }
     const std::string corpus = argv[1];
     seedLbx(corpus);
+    seedVideo(corpus);
     seedGimp(corpus);
     seedImages(corpus);
     return 0;

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang into build-fuzz/ (or BUILD_DIR) and runs each for
 # SECONDS (default 60) over its committed corpus, after replaying its kept findings.
-#   scripts/fuzz.sh [SECONDS] [TARGET...]      targets: archive entry gimp-palette image
+#   scripts/fuzz.sh [SECONDS] [TARGET...]      targets: archive entry gimp-palette image video
 # New inputs go to a scratch corpus (FUZZ_WORK, default a temporary folder, kept when set); a
 # crash, leak, timeout or sanitizer report is written to FUZZ_WORK/findings/<target>/ and fails
 # the run.
@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(archive entry gimp-palette image)
+((${#targets[@]})) || targets=(archive entry gimp-palette image video)
 build_dir=${BUILD_DIR:-build-fuzz}
 
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DTAZEK_BUILD_FUZZERS=ON -DTAZEK_BUILD_TESTS=OFF \

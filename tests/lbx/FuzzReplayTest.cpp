@@ -15,3 +15,8 @@ TEST(FuzzReplay, everyKeptEntryIsDecodedAndRecreatedSafely)
 {
     EXPECT_GT(tazek::Fuzz::replay(TAZEK_SOURCE_DIR "/fuzz", "entry", tazek::Fuzz::entry), 0u);
 }
+
+TEST(FuzzReplay, everyKeptVideoHeaderIsReadSafely)
+{
+    EXPECT_GT(tazek::Fuzz::replay(TAZEK_SOURCE_DIR "/fuzz", "video", tazek::Fuzz::video), 0u);
+}
