@@ -142,6 +142,28 @@ void unknown(QPainter& p)
     p.drawRoundedRect(QRectF(5, 5, 22, 22), 3, 3);
 }
 
+// A strip of film: a dark band with sprocket holes along both edges around a picture with a play
+// triangle.
+void video(QPainter& p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    p.drawRoundedRect(QRectF(2, 5, 28, 22), 3, 3);
+    p.setBrush(paper);
+    for (double y : {8.0, 14.5, 21.0}) {
+        p.drawRect(QRectF(4, y, 2.5, 3));
+        p.drawRect(QRectF(25.5, y, 2.5, 3));
+    }
+    p.fillRect(QRectF(9, 8, 14, 16), QColor(120, 180, 235));
+    QPainterPath play;
+    play.moveTo(13, 11);
+    play.lineTo(13, 21);
+    play.lineTo(20.5, 16);
+    play.closeSubpath();
+    p.setBrush(paper);
+    p.drawPath(play);
+}
+
 void boxBody(QPainter& p)
 {
     p.setPen(QPen(ink, 1.5));
@@ -221,17 +243,10 @@ int main(int argc, char** argv)
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const std::pair<const char*, std::function<void(QPainter&)>> icons[] = {
-        {"tool-abcost.png", abcost},
-        {"tool-cursor.png", cursor},
-        {"tool-empty.png", empty},
-        {"tool-font.png", font},
-        {"tool-graphic.png", graphic},
-        {"tool-leader.png", leader},
-        {"tool-race.png", race},
-        {"tool-sound.png", sound},
-        {"tool-text.png", text},
-        {"tool-unknown.png", unknown},
-        {"tool-lbx_changed.png", lbxChanged},
+        {"tool-abcost.png", abcost},    {"tool-cursor.png", cursor},   {"tool-empty.png", empty},
+        {"tool-font.png", font},        {"tool-graphic.png", graphic}, {"tool-leader.png", leader},
+        {"tool-race.png", race},        {"tool-sound.png", sound},     {"tool-text.png", text},
+        {"tool-unknown.png", unknown},  {"tool-video.png", video},     {"tool-lbx_changed.png", lbxChanged},
         {"tool-lbx_orig.png", lbxOrig},
     };
     bool ok = draw(folder, "tool.png", 256, tool);
