@@ -99,7 +99,7 @@ void VideoFrame::showPicture()
     for (uint32_t y = 0; y < frame_.height; ++y)
         std::copy_n(frame_.pixels.data() + size_t(y) * frame_.width, frame_.width, image.scanLine(static_cast<int>(y)));
     // Each row shown twice where the video asks for it, as the game shows it.
-    const int height = static_cast<int>(video_->shownHeight());
+    const int height = image.height() * (video_->doubled() ? 2 : 1);
     picture_->setPixmap(QPixmap::fromImage(image.scaled(image.width(), height)));
     status_->setText("frame " + QString::number(shown_ + 1) + " of " + QString::number(video_->frames()));
 }
