@@ -70,6 +70,7 @@ TextFrame::TextFrame(File** files, File::LBX_FILE file, unsigned int index) : Co
     connect(encoding_, &QComboBox::currentTextChanged, this, &TextFrame::fill);
     connect(style_, QOverload<int>::of(&QSpinBox::valueChanged), this, &TextFrame::fill);
     connect(table_, &QTableWidget::itemChanged, this, &TextFrame::onChanged);
+    connect(this, &TextFrame::stringEdited, this, &TextFrame::edit, Qt::QueuedConnection);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(summary_, 0, 0);
@@ -149,10 +150,7 @@ void TextFrame::onChanged(QTableWidgetItem* item)
     if (filling_ || item->column() != STRING)
         return;
     // The item is replaced by the edit: leave the table's own handling of it first.
-    const int row = item->row();
-    const QString text = item->text();
-    QMetaObject::invokeMethod(
-        this, [this, row, text] { edit(row, text); }, Qt::QueuedConnection);
+    emit stringEdited(item->row(), item->text());
 }
 
 bool TextFrame::edit(int row, const QString& text)

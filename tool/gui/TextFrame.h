@@ -43,6 +43,10 @@ public:
     // the problems shown, when it does not fit.
     bool edit(int row, const QString& text);
 
+signals:
+    // A string changed in the table, to be edited once the table is done with its item.
+    void stringEdited(int _row, const QString& _text);
+
 private:
     void fill();
     void onChanged(QTableWidgetItem* item);
