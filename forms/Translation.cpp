@@ -70,10 +70,11 @@ Translation::Translation(const std::string& game)
             paths_[upper(archive.fileName().toStdString())] = archive.filePath().toStdString();
     if (paths_.empty())
         throw std::runtime_error("'" + game + "' holds no lbx files");
-    const QString folder = info.isDir() ? info.filePath() : info.path();
+    single_ = !info.isDir();
+    const QString folder = single_ ? info.path() : info.filePath();
     const QFileInfoList fonts = QDir(folder).entryInfoList({"FONTS.LBX", "fonts.lbx"}, QDir::Files);
     if (!fonts.isEmpty())
-        paths_.emplace("FONTS.LBX", fonts.front().filePath().toStdString());
+        fontsPath_ = fonts.front().filePath().toStdString();
 }
 
 Translation::~Translation() = default;
@@ -91,12 +92,12 @@ const Content::Font* Translation::font()
     if (fontSought_)
         return font_;
     fontSought_ = true;
-    if (!paths_.count("FONTS.LBX"))
+    if (fontsPath_.empty())
         return nullptr;
-    Lbx::File& fonts = archive("FONTS.LBX");
-    for (unsigned int i = 0; i < fonts.size() && !font_; ++i)
-        if (fonts.at(i)->type() == Content::FONT)
-            font_ = fonts.at(i)->font();
+    fonts_ = std::make_unique<Lbx::File>(fontsPath_);
+    for (unsigned int i = 0; i < fonts_->size() && !font_; ++i)
+        if (fonts_->at(i)->type() == Content::FONT)
+            font_ = fonts_->at(i)->font();
     return font_;
 }
 
@@ -132,9 +133,13 @@ std::vector<std::pair<std::string, PoFile>> Translation::exportPo(const CodePage
 void Translation::checkEntry(const PoFile::Entry& entry, const TranslationCheck& checker, Result& result)
 {
     Place place;
+    const bool placed = parseContext(entry.context, &place);
+    // A PO file of the whole game may be imported into one of its archives.
+    if (placed && single_ && !paths_.count(upper(place.archive)))
+        return;
     const Content::Text* text = nullptr;
     int at = -1;
-    if (parseContext(entry.context, &place) && paths_.count(upper(place.archive))) {
+    if (placed && paths_.count(upper(place.archive))) {
         Lbx::File& file = archive(place.archive);
         if (place.entry < file.size() && file.at(place.entry)->type() == Content::TEXT)
             text = file.at(place.entry)->text();

@@ -46,6 +46,7 @@ public:
     // and what would change. `paths` name the files in messages.
     Result check(const std::vector<PoFile>& files, const std::vector<std::string>& paths, unsigned int style);
     // Checks, and when no error is found writes every changed archive in place; otherwise writes nothing.
+    // Given one archive, the strings of other archives are passed over.
     Result import(const std::vector<PoFile>& files, const std::vector<std::string>& paths, unsigned int style);
 
     static QString context(const Place& place);
@@ -65,6 +66,10 @@ private:
     // Paths by upper-case file name.
     std::map<std::string, std::string> paths_;
     std::map<std::string, std::unique_ptr<Lbx::File>> files_;
+    // The game was given as one archive.
+    bool single_ = false;
+    std::string fontsPath_;
+    std::unique_ptr<Lbx::File> fonts_;
     const Lbx::Content::Font* font_ = nullptr;
     bool fontSought_ = false;
     // The edited strings of every text entry touched, by archive and entry.

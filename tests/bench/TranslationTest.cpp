@@ -146,12 +146,13 @@ TEST_F(Translation, RefusesAStringTooLongASubstitutionDroppedAndALetterOutsideTh
     EXPECT_EQ(kinds, QStringList({"room", "substitution", "code page"}));
 }
 
+// A file of the whole game imported into one archive: the strings of the others are passed over.
 TEST_F(Translation, WritesATranslationInItsCodePageAndLeavesTheRestAsItWas)
 {
     TempDir copy;
     copyGame(copy);
     const std::string po = copy.file("one.po");
-    ASSERT_EQ(run(TAZEK_TOOL_PATH, {"-xo", copy.file("ESTRINGS.LBX"), "--encoding", "1251", "-o", po}).status, 0);
+    ASSERT_EQ(run(TAZEK_TOOL_PATH, {"-xo", copy.path(), "--encoding", "1251", "-o", po}).status, 0);
     PoFile file = PoFile::read(po);
     PoFile::Entry& first = file.entries[0];
     QString codes;
@@ -160,11 +161,14 @@ TEST_F(Translation, WritesATranslationInItsCodePageAndLeavesTheRestAsItWas)
     first.str = QString::fromUtf8("Я") + codes;
     file.entries[1].str = "fuzzy, so kept";
     file.entries[1].fuzzy = true;
+    file.entries.back().str = file.entries.back().id + QString(400, 'w');
     file.write(po);
-    const auto result = run(TAZEK_TOOL_PATH, {"-io", po, copy.path()});
+    const std::string archive = copy.file(first.context.section(':', 0, 0).toStdString());
+    ASSERT_NE(file.entries.back().context.section(':', 0, 0), first.context.section(':', 0, 0));
+    const auto result = run(TAZEK_TOOL_PATH, {"-io", po, archive});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "1 strings changed in 1 archive\n");
-    const auto again = run(TAZEK_TOOL_PATH, {"-xo", copy.file("ESTRINGS.LBX"), "--encoding", "1251", "-o", po});
+    const auto again = run(TAZEK_TOOL_PATH, {"-xo", archive, "--encoding", "1251", "-o", po});
     ASSERT_EQ(again.status, 0);
     const PoFile back = PoFile::read(po);
     EXPECT_EQ(back.entries[0].id, first.str);
