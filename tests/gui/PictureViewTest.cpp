@@ -209,7 +209,7 @@ TEST_F(Playback, loopsBackToTheReturnFrameOrHoldsTheLastOne)
 TEST_F(Playback, stepsAtTheSetSpeedAndKeepsSliderAndTabsTogether)
 {
     frame.update(frames, 1, 1, 4);
-    frame.resize(1400, 600); // room for the whole tool bar
+    frame.resize(1400, 600);
     frame.show();
     EXPECT_TRUE(frame.frameTime()->isVisible()) << "an animation shows its playback controls";
     frame.frameTime()->setValue(250);

@@ -17,8 +17,10 @@ CursorFrame::CursorFrame(File** files, File::LBX_FILE file, unsigned int index)
     : PalettedFrame(files, file, index, Content::CURSOR)
 {
     auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(imageFrame(), 0, 0);
     layout->addWidget(paletteFrame(), 0, 1);
+    layout->setColumnStretch(0, 1);
     render(paletteFrame()->getPalette());
 }
 

@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTabWidget>
 
 namespace tazek::Tool::Gui {
 
@@ -19,9 +20,10 @@ using Lbx::File;
 
 namespace {
 
-QCheckBox* flagBox(const Content::Graphic* graphic, Content::Graphic::FLAG flag)
+QCheckBox* flagBox(const Content::Graphic* graphic, Content::Graphic::FLAG flag, const char* name)
 {
     auto* box = new QCheckBox;
+    box->setAccessibleName(name);
     box->setChecked(graphic->hasFlag(flag));
     box->setEnabled(false);
     return box;
@@ -34,11 +36,11 @@ GraphicFrame::GraphicFrame(File** files, File::LBX_FILE file, unsigned int index
 {
     Content::Graphic* graphic = content_->graphic();
 
-    clear_ = flagBox(graphic, Content::Graphic::CLEAR);
-    loop_ = flagBox(graphic, Content::Graphic::LOOP);
-    palette_ = flagBox(graphic, Content::Graphic::PALETTE);
-    raw_ = flagBox(graphic, Content::Graphic::RAW);
-    shadows_ = flagBox(graphic, Content::Graphic::SHADOWS);
+    clear_ = flagBox(graphic, Content::Graphic::CLEAR, "Clear");
+    loop_ = flagBox(graphic, Content::Graphic::LOOP, "Loop");
+    palette_ = flagBox(graphic, Content::Graphic::PALETTE, "Palette");
+    raw_ = flagBox(graphic, Content::Graphic::RAW, "Raw");
+    shadows_ = flagBox(graphic, Content::Graphic::SHADOWS, "Shadows");
 
     auto* preferences = new QGroupBox("Preferences");
     auto* grid = new QGridLayout(preferences);
@@ -58,11 +60,19 @@ GraphicFrame::GraphicFrame(File** files, File::LBX_FILE file, unsigned int index
     value(9, "Palette:", palette_);
     value(10, "Raw:", raw_);
     value(11, "Shadows:", shadows_);
+    grid->setRowStretch(12, 1);
 
+    // The header shares the side with the palette: both together are taller than the window's
+    // first size leaves.
+    auto* side = new QTabWidget;
+    side->setAccessibleName("Palette and header");
+    side->addTab(paletteFrame(), "Colours");
+    side->addTab(preferences, "Header");
     auto* layout = new QGridLayout(this);
-    layout->addWidget(imageFrame(), 0, 0, 2, 1);
-    layout->addWidget(paletteFrame(), 0, 1);
-    layout->addWidget(preferences, 1, 1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(imageFrame(), 0, 0);
+    layout->addWidget(side, 0, 1);
+    layout->setColumnStretch(0, 1);
     render(paletteFrame()->getPalette());
 }
 

@@ -19,8 +19,9 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabBar>
-#include <QToolBar>
+#include <QToolButton>
 
 #include <memory>
 #include <stdexcept>
@@ -53,23 +54,36 @@ ImageFrame::ImageFrame()
       slider_(new QSlider(Qt::Horizontal))
 {
     auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(tabBar_, 0, 0);
     layout->addWidget(slider_, 0, 1);
+    tabBar_->setAccessibleName("Frames");
+    slider_->setAccessibleName("Frame");
+    view_->setAccessibleName("Picture");
     connect(tabBar_, &QTabBar::currentChanged, this, &ImageFrame::onFrameSelect);
     connect(slider_, &QSlider::valueChanged, tabBar_, &QTabBar::setCurrentIndex);
     slider_->setVisible(false);
-    slider_->setMinimumWidth(120);
-
+    slider_->setMinimumWidth(80);
     layout->addWidget(view_, 1, 0, 1, 2);
+    layout->addWidget(buildZoom(), 2, 0, 1, 2);
+    layout->addWidget(buildBackground(), 3, 0, 1, 2);
+    layout->addWidget(playback_ = buildPlayback(), 4, 0, 1, 2);
+    layout->addWidget(buildSaveButtons(), 5, 0, 1, 2);
+    playback_->setVisible(false);
 
+    connect(&timer_, &QTimer::timeout, this, &ImageFrame::advance);
+    tabBar_->addTab(QString());
+}
+
+QWidget* ImageFrame::buildSaveButtons()
+{
     auto* buttons = new QWidget;
-    auto* row = new QHBoxLayout(buttons);
+    auto* grid = new QGridLayout(buttons);
+    grid->setContentsMargins(0, 2, 0, 0);
     auto* saveImage = new QPushButton("Save image");
     connect(saveImage, &QPushButton::clicked, this, &ImageFrame::onSaveImage);
     connect(saveSprite_, &QPushButton::clicked, this, &ImageFrame::onSaveSprite);
-    row->addWidget(saveImage, 0);
-    row->addWidget(saveSprite_, 0);
     saveIndexed_ = new QPushButton("Save indexed PNG");
     auto* indexedMenu = new QMenu(saveIndexed_);
     connect(indexedMenu->addAction("Shown frame..."), &QAction::triggered, this, [this] { onSaveIndexed(false); });
@@ -78,24 +92,42 @@ ImageFrame::ImageFrame()
     saveIndexed_->setMenu(indexedMenu);
     saveAnimation_ = new QPushButton("Save animated GIF");
     connect(saveAnimation_, &QPushButton::clicked, this, &ImageFrame::onSaveAnimation);
-    row->addWidget(saveIndexed_, 0);
-    row->addWidget(saveAnimation_, 0);
+    grid->addWidget(saveImage, 0, 0);
+    grid->addWidget(saveSprite_, 0, 1);
+    grid->addWidget(saveIndexed_, 1, 0);
+    grid->addWidget(saveAnimation_, 1, 1);
+    grid->setColumnStretch(2, 1);
     saveIndexed_->setVisible(false);
     saveAnimation_->setVisible(false);
-    layout->addWidget(buttons, 2, 0, 1, 2);
-    layout->addWidget(buildTools(), 3, 0, 1, 2);
-
-    connect(&timer_, &QTimer::timeout, this, &ImageFrame::advance);
-    tabBar_->addTab(QString());
+    return buttons;
 }
 
-QWidget* ImageFrame::buildTools()
+QHBoxLayout* ImageFrame::row(QWidget* widget)
 {
-    auto* tools = new QToolBar;
-    connect(tools->addAction("Zoom in"), &QAction::triggered, view_, &PictureView::zoomIn);
-    connect(tools->addAction("Zoom out"), &QAction::triggered, view_, &PictureView::zoomOut);
-    connect(tools->addAction("1:1"), &QAction::triggered, view_, [this] { view_->setZoom(1); });
-    connect(tools->addAction("Fit"), &QAction::triggered, view_, &PictureView::fit);
+    auto* row = new QHBoxLayout(widget);
+    row->setContentsMargins(0, 2, 0, 0);
+    return row;
+}
+
+QToolButton* ImageFrame::toolButton(QLayout* row, const QString& text, const QString& name, const QIcon& icon)
+{
+    auto* button = new QToolButton;
+    auto* action = new QAction(icon, text, button);
+    action->setToolTip(name);
+    button->setDefaultAction(action);
+    button->setAccessibleName(name);
+    row->addWidget(button);
+    return button;
+}
+
+QWidget* ImageFrame::buildZoom()
+{
+    auto* zoom = new QWidget;
+    QHBoxLayout* buttons = row(zoom);
+    connect(toolButton(buttons, "Zoom in", "Zoom in"), &QToolButton::triggered, view_, &PictureView::zoomIn);
+    connect(toolButton(buttons, "Zoom out", "Zoom out"), &QToolButton::triggered, view_, &PictureView::zoomOut);
+    connect(toolButton(buttons, "1:1", "Actual size"), &QToolButton::triggered, view_, [this] { view_->setZoom(1); });
+    connect(toolButton(buttons, "Fit", "Fit"), &QToolButton::triggered, view_, &PictureView::fit);
     connect(shortcutAction(this, "Zoom in", {QKeySequence::ZoomIn, QKeySequence("Ctrl+=")}), &QAction::triggered, view_,
             &PictureView::zoomIn);
     connect(shortcutAction(this, "Zoom out", {QKeySequence::ZoomOut}), &QAction::triggered, view_,
@@ -103,41 +135,57 @@ QWidget* ImageFrame::buildTools()
     connect(shortcutAction(this, "Actual size", {QKeySequence("Ctrl+0")}), &QAction::triggered, view_,
             [this] { view_->setZoom(1); });
     auto* zoomLabel = new QLabel("100%");
+    zoomLabel->setAccessibleName("Zoom");
     connect(view_, &PictureView::zoomChanged, zoomLabel,
             [zoomLabel](int zoom) { zoomLabel->setText(QString::number(zoom * 100) + "%"); });
-    tools->addWidget(zoomLabel);
-    tools->addSeparator();
-    tools->addWidget(new QLabel("Background: "));
+    buttons->addWidget(zoomLabel);
+    buttons->addStretch();
+    return zoom;
+}
+
+QWidget* ImageFrame::buildBackground()
+{
+    auto* background = new QWidget;
+    QHBoxLayout* choice = row(background);
     background_ = new QComboBox;
     background_->addItems({"White", "Checkerboard", "Colour..."});
     background_->setCurrentIndex(view_->background());
+    background_->setAccessibleName("Background");
     connect(background_, QOverload<int>::of(&QComboBox::activated), this, &ImageFrame::onBackground);
-    tools->addWidget(background_);
-    tools->addSeparator();
-    // A widget in a tool bar shows and hides through its action, not through itself.
-    playback_ = tools->addWidget(buildPlayback());
-    playback_->setVisible(false);
-    return tools;
+    auto* label = new QLabel("Background:");
+    label->setBuddy(background_);
+    choice->addWidget(label);
+    choice->addWidget(background_);
+    choice->addStretch();
+    return background;
 }
 
 QWidget* ImageFrame::buildPlayback()
 {
-    auto* playback = new QToolBar;
-    connect(playback->addAction("Previous"), &QAction::triggered, this, [this] { step(-1); });
-    play_ = playback->addAction("Play");
-    connect(play_, &QAction::triggered, this, [this] { playing() ? pause() : play(); });
-    connect(playback->addAction("Next"), &QAction::triggered, this, [this] { step(1); });
+    auto* playback = new QWidget;
+    QHBoxLayout* buttons = row(playback);
+    connect(toolButton(buttons, "Previous", "Previous frame", style()->standardIcon(QStyle::SP_MediaSkipBackward)),
+            &QToolButton::triggered, this, [this] { step(-1); });
+    playButton_ = toolButton(buttons, "Play", "Play", style()->standardIcon(QStyle::SP_MediaPlay));
+    connect(playButton_, &QToolButton::triggered, this, [this] { playing() ? pause() : play(); });
+    connect(toolButton(buttons, "Next", "Next frame", style()->standardIcon(QStyle::SP_MediaSkipForward)),
+            &QToolButton::triggered, this, [this] { step(1); });
     frameTime_ = new QSpinBox;
     frameTime_->setRange(20, 2000);
     frameTime_->setSingleStep(10);
     frameTime_->setValue(DEFAULT_FRAME_MS);
     frameTime_->setSuffix(" ms");
     frameTime_->setToolTip("Time each frame is shown");
+    frameTime_->setAccessibleName("Frame time");
     connect(frameTime_, QOverload<int>::of(&QSpinBox::valueChanged), &timer_,
             [this](int ms) { timer_.setInterval(ms); });
     timer_.setInterval(DEFAULT_FRAME_MS);
-    playback->addWidget(new QLabel(" Frame time: "));
-    playback->addWidget(frameTime_);
+    auto* label = new QLabel("Frame time:");
+    label->setBuddy(frameTime_);
+    buttons->addSpacing(8);
+    buttons->addWidget(label);
+    buttons->addWidget(frameTime_);
+    buttons->addStretch();
     return playback;
 }
 
@@ -210,13 +258,23 @@ void ImageFrame::play()
     if (loop().holds(static_cast<unsigned int>(tabBar_->currentIndex())))
         showFrame(0);
     timer_.start();
-    play_->setText("Pause");
+    showPlaying(true);
 }
 
 void ImageFrame::pause()
 {
     timer_.stop();
-    play_->setText("Play");
+    showPlaying(false);
+}
+
+void ImageFrame::showPlaying(bool playing)
+{
+    const QString text = playing ? "Pause" : "Play";
+    playButton_->defaultAction()->setText(text);
+    playButton_->defaultAction()->setToolTip(text);
+    playButton_->defaultAction()->setIcon(
+        style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    playButton_->setAccessibleName(text);
 }
 
 void ImageFrame::step(int frames)

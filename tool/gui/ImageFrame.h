@@ -4,6 +4,7 @@
 #include "forms/AnimationLoop.h"
 #include "forms/IndexedPicture.h"
 
+#include <QIcon>
 #include <QTimer>
 #include <QWidget>
 
@@ -13,11 +14,14 @@
 
 class QAction;
 class QComboBox;
+class QHBoxLayout;
+class QLayout;
 class QLabel;
 class QPushButton;
 class QSlider;
 class QSpinBox;
 class QTabBar;
+class QToolButton;
 
 namespace tazek::Tool::Gui {
 
@@ -79,8 +83,15 @@ signals:
     void saved(const QString& _path);
 
 private:
-    QWidget* buildTools();
+    // Each a row of its own, so that every control stays in view beside the palette.
+    QWidget* buildZoom();
+    QWidget* buildBackground();
     QWidget* buildPlayback();
+    QWidget* buildSaveButtons();
+    static QHBoxLayout* row(QWidget* widget);
+    // A button in `row` that shows `icon`, or `text` without one, and is announced as `name`.
+    static QToolButton* toolButton(QLayout* row, const QString& text, const QString& name, const QIcon& icon = {});
+    void showPlaying(bool playing);
     void onBackground(int choice);
     void showFrame(int frame);
     AnimationLoop loop() const;
@@ -95,8 +106,8 @@ private:
     unsigned int height_ = 1;
     unsigned int count_ = 1;
     QSlider* slider_;
-    QAction* playback_ = nullptr;
-    QAction* play_ = nullptr;
+    QWidget* playback_ = nullptr;
+    QToolButton* playButton_ = nullptr;
     QSpinBox* frameTime_ = nullptr;
     QComboBox* background_ = nullptr;
     QPushButton* saveIndexed_ = nullptr;

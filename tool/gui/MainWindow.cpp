@@ -34,6 +34,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -491,6 +492,12 @@ void MainWindow::loaded(File** files)
     viewAll();
     menuBar()->setEnabled(true);
     tree_->show();
+    // The names need less than the tree's default width, which its size policy makes its least:
+    // the pane gets the rest.
+    const int treeWidth = static_cast<QAbstractItemView*>(tree_)->sizeHintForColumn(0) + tree_->indentation() +
+                          tree_->verticalScrollBar()->sizeHint().width() + 2 * tree_->frameWidth();
+    tree_->setMinimumWidth(treeWidth);
+    splitter_->setSizes({treeWidth, splitter_->width() - treeWidth});
     Settings::restoreSplitter(splitter_);
 }
 

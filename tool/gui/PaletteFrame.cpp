@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 
 namespace tazek::Tool::Gui {
 
@@ -81,20 +82,30 @@ PaletteFrame::PaletteFrame(File** files, File::LBX_FILE file, unsigned int index
     QGroupBox* colours = buildColourGrid();
     fillChoices();
 
-    auto* cursorLayout = new QGridLayout(cursorBox_);
-    cursorLayout->addWidget(cursorCheck_, 0, 0);
-    cursorLayout->addWidget(cursorChoice_, 0, 1);
-    auto* graphicLayout = new QGridLayout(graphicBox_);
-    graphicLayout->addWidget(graphicCheck_, 0, 0);
-    graphicLayout->addWidget(graphicChoice_, 0, 1);
+    cursorCheck_->setAccessibleName("Base palette");
+    cursorChoice_->setAccessibleName("Cursor set of the base palette");
+    graphicCheck_->setAccessibleName("Palette part");
+    graphicChoice_->setAccessibleName("Graphic of the palette part");
+    // Tight margins: the whole chooser fits beside a picture at the window's first size.
+    for (const auto& [box, check, choice] : {std::tuple(cursorBox_, cursorCheck_, cursorChoice_),
+                                             std::tuple(graphicBox_, graphicCheck_, graphicChoice_)}) {
+        auto* row = new QGridLayout(box);
+        row->setContentsMargins(4, 2, 4, 2);
+        row->addWidget(check, 0, 0);
+        row->addWidget(choice, 0, 1);
+        row->setColumnStretch(1, 1);
+    }
 
     auto* paletteBox = new QGroupBox("Palette", this);
     auto* paletteLayout = new QGridLayout(paletteBox);
+    paletteLayout->setContentsMargins(4, 4, 4, 4);
     paletteLayout->addWidget(colours, 0, 0, Qt::AlignCenter);
     paletteLayout->addWidget(cursorBox_, 1, 0);
     paletteLayout->addWidget(graphicBox_, 2, 0);
     paletteLayout->addWidget(origin_, 3, 0);
+    paletteLayout->setRowStretch(4, 1);
     auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(paletteBox, 0, 0);
 
     selectInitialSources();
@@ -140,6 +151,7 @@ QGroupBox* PaletteFrame::buildColourGrid()
     for (unsigned int k = 0; k < COLOURS; ++k) {
         auto* button = new QPushButton;
         button->setFixedSize(10, 10);
+        button->setAccessibleName("Colour " + QString::number(k));
         grid->addWidget(button, k / 16, k % 16);
         connect(button, &QPushButton::clicked, this, &PaletteFrame::onPalButton);
         buttons_.push_back(button);
