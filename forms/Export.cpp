@@ -12,6 +12,7 @@
 #include "lbx/Cursor.h"
 #include "lbx/File.h"
 #include "lbx/Graphic.h"
+#include "lbx/SoundNames.h"
 #include "lbx/Video.h"
 #include "lbx/Write.h"
 
@@ -132,7 +133,9 @@ void exportRaw(Content& content, QJsonObject& entry, const QString& folder, unsi
 
 void exportSound(Content& content, QJsonObject& entry, const QString& folder, unsigned int index, Jobs& jobs)
 {
-    const std::string name = entryName(index, ".wav");
+    // Named as SOUND.LBX names it, "034-BUTTON1.wav", where the name table has a name for it.
+    const std::string soundName = entry["name"].toString().toStdString();
+    const std::string name = entryName(index, soundName.empty() ? ".wav" : "-" + soundName + ".wav");
     entry["file"] = QString::fromStdString(name);
     writeFile(folder, name, std::string(content.data(), content.size()), jobs, &entry);
 }
@@ -252,11 +255,14 @@ void exportArchive(const QString& path, const QString& out, Palettes& palettes, 
         throw std::runtime_error("could not make folder '" + folder.path().toStdString() + "'");
     try {
         const File::LBX_FILE file = File::LBX_ENUM(info.completeBaseName().toUpper().toStdString());
+        const Lbx::SoundNames names(archive);
         QJsonArray entries;
         for (unsigned int i = 0; i < archive.size(); ++i) {
             if (jobs.cancelled())
                 throw std::runtime_error("interrupted");
             QJsonObject entry{{"index", static_cast<int>(i)}};
+            if (archive[i]->type() == Content::SOUND && !names.fileName(i).empty())
+                entry["name"] = QString::fromStdString(names.fileName(i));
             exportEntry(path.toStdString(), *archive[i], entry, folder.path(), file, i, palettes, options, jobs);
             entries.append(entry);
             jobs.entryDone();

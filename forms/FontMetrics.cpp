@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 namespace tazek::Tool::FontMetrics {
 
@@ -25,7 +26,8 @@ std::string list(const Array& values)
     return text + "]";
 }
 
-std::string hex(const std::array<uint8_t, Font::RESERVED>& bytes)
+template <class Bytes>
+std::string hex(const Bytes& bytes)
 {
     std::string text;
     for (uint8_t byte : bytes) {
@@ -55,6 +57,25 @@ std::string quoted(const std::string& text)
     return result + "\"";
 }
 
+// What the character's data holds besides its pixels, only where there is something to say.
+std::string layout(const Font::Data& data, unsigned int k)
+{
+    std::string text;
+    const int same = data.shares[k];
+    if (same >= 0)
+        text += ", \"same\": " + (static_cast<unsigned int>(same) / Font::CHARACTERS == k / Font::CHARACTERS
+                                      ? std::to_string(same % Font::CHARACTERS)
+                                      : "[" + std::to_string(same / Font::CHARACTERS) + ", " +
+                                            std::to_string(same % Font::CHARACTERS) + "]");
+    if (data.apart[k])
+        text += ", \"apart\": true";
+    if (data.asBefore[k])
+        text += ", \"asBefore\": true";
+    if (!data.stored[k].empty())
+        text += ", \"bytes\": \"" + hex(data.stored[k]) + "\"";
+    return text;
+}
+
 std::string style(const Font::Data& data, unsigned int style, const std::string& sheet)
 {
     std::string text = "    {\"style\": " + std::to_string(style) +
@@ -63,7 +84,8 @@ std::string style(const Font::Data& data, unsigned int style, const std::string&
     for (unsigned int c = 0; c < Font::CHARACTERS; ++c) {
         const unsigned int k = Font::CHARACTERS * style + c;
         text += "      {\"code\": " + std::to_string(c) + ", \"width\": " + std::to_string(data.widths[k]) +
-                ", \"data\": " + (data.hasData[k] ? "true" : "false") + "}" + (c + 1 < Font::CHARACTERS ? ",\n" : "\n");
+                ", \"data\": " + (data.hasData[k] ? "true" : "false") + layout(data, k) + "}" +
+                (c + 1 < Font::CHARACTERS ? ",\n" : "\n");
     }
     return text + "    ]}";
 }
@@ -103,13 +125,49 @@ void spacings(const Reader& reader, const QJsonValue& value, std::array<int16_t,
         spacings[i] = static_cast<int16_t>(reader.number(list[static_cast<int>(i)], INT16_MIN, INT16_MAX, what));
 }
 
-void reserved(const Reader& reader, const QJsonValue& value, std::array<uint8_t, Font::RESERVED>& bytes)
+// Bytes in hexadecimal, `size` of them unless it is negative.
+std::vector<uint8_t> bytesOf(const Reader& reader, const QJsonValue& value, int size, const std::string& what)
 {
     const QByteArray text = value.toString().toLatin1();
     const QByteArray decoded = QByteArray::fromHex(text);
-    if (!value.isString() || decoded.size() != static_cast<int>(Font::RESERVED) || decoded.toHex() != text.toLower())
-        reader.fail("\"reserved\" must be " + std::to_string(Font::RESERVED) + " bytes in hexadecimal");
+    if (!value.isString() || (size >= 0 && decoded.size() != size) || decoded.toHex() != text.toLower())
+        reader.fail(what + " must be " + (size >= 0 ? std::to_string(size) + " " : "") + "bytes in hexadecimal");
+    return std::vector<uint8_t>(decoded.begin(), decoded.end());
+}
+
+void reserved(const Reader& reader, const QJsonValue& value, std::array<uint8_t, Font::RESERVED>& bytes)
+{
+    const std::vector<uint8_t> decoded = bytesOf(reader, value, Font::RESERVED, "\"reserved\"");
     std::copy(decoded.begin(), decoded.end(), bytes.begin());
+}
+
+// The glyph whose data character `code` of `style` shows: a code of the same style, or [style, code].
+int sameOf(const Reader& reader, const QJsonValue& value, unsigned int style)
+{
+    const std::string what = "\"same\"";
+    if (!value.isArray())
+        return static_cast<int>(Font::CHARACTERS * style) + reader.number(value, 0, 255, what);
+    const QJsonArray pair = reader.array(value, 2, what);
+    return reader.number(pair[0], 0, Font::STYLES - 1, what) * static_cast<int>(Font::CHARACTERS) +
+           reader.number(pair[1], 0, 255, what);
+}
+
+bool flag(const Reader& reader, const QJsonObject& character, const char* key)
+{
+    if (!character.contains(key))
+        return false;
+    if (!character[key].isBool())
+        reader.fail("\"" + std::string(key) + "\" must be true or false");
+    return character[key].toBool();
+}
+
+void layoutOf(const Reader& reader, const QJsonObject& character, Font::Data& data, unsigned int k)
+{
+    data.shares[k] = character.contains("same") ? sameOf(reader, character["same"], k / Font::CHARACTERS) : -1;
+    data.apart[k] = flag(reader, character, "apart");
+    data.asBefore[k] = flag(reader, character, "asBefore");
+    data.stored[k] =
+        character.contains("bytes") ? bytesOf(reader, character["bytes"], -1, "\"bytes\"") : std::vector<uint8_t>();
 }
 
 void styleOf(const Reader& reader, const QJsonObject& object, Font::Data& data, Sheets& sheets)
@@ -127,6 +185,7 @@ void styleOf(const Reader& reader, const QJsonObject& object, Font::Data& data, 
         if (!character["data"].isBool())
             reader.fail("\"data\" of character " + std::to_string(code) + " must be true or false");
         data.hasData[k] = character["data"].toBool();
+        layoutOf(reader, character, data, k);
     }
 }
 
@@ -135,6 +194,7 @@ void styleOf(const Reader& reader, const QJsonObject& object, Font::Data& data, 
 std::string text(const Font::Data& data, const Sheets& sheets)
 {
     std::string text = "{\n  \"reserved\": \"" + hex(data.reserved) + "\",\n";
+    text += "  \"leading\": \"" + hex(data.leading) + "\",\n";
     text += "  \"horizontalSpacings\": " + list(data.horizontalSpacings) + ",\n";
     text += "  \"verticalSpacings\": " + list(data.verticalSpacings) + ",\n";
     text += "  \"styles\": [\n";
@@ -154,6 +214,8 @@ void parse(const std::string& text, const std::string& path, Font::Data& data, S
                         : "not a JSON object");
     const QJsonObject root = document.object();
     reserved(reader, root["reserved"], data.reserved);
+    if (root.contains("leading"))
+        data.leading = bytesOf(reader, root["leading"], -1, "\"leading\"");
     spacings(reader, root["horizontalSpacings"], data.horizontalSpacings, "\"horizontalSpacings\"");
     spacings(reader, root["verticalSpacings"], data.verticalSpacings, "\"verticalSpacings\"");
     for (const QJsonValue& style : reader.array(root["styles"], -1, "\"styles\""))

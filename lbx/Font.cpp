@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iomanip>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -96,8 +97,10 @@ void addReserved(Content::Write& write, const Font::Data& data, unsigned int ran
         write.add1(label, data.reserved[at++], false);
 }
 
+using Bytes = std::vector<uint8_t>;
+
 // One row of shades without its trailing transparent pixels.
-void encodeRow(Content::Write& write, const uint8_t* row, unsigned int width, unsigned int index)
+void encodeRow(Bytes& bytes, const uint8_t* row, unsigned int width, unsigned int index)
 {
     unsigned int last = width;
     while (last > 0 && row[last - 1] == 0)
@@ -109,26 +112,80 @@ void encodeRow(Content::Write& write, const uint8_t* row, unsigned int width, un
             continue;
         }
         for (; skip > 0; skip -= std::min(skip, longestSkip))
-            write.add1("skip", static_cast<uint8_t>(rowEnd + std::min(skip, longestSkip)));
+            bytes.push_back(static_cast<uint8_t>(rowEnd + std::min(skip, longestSkip)));
         if (row[x] > Font::MAX_SHADE)
             throw std::runtime_error("shade " + std::to_string(row[x]) + " of " + glyphWhere(index) + " is above " +
                                      std::to_string(Font::MAX_SHADE));
-        write.add1("shade", row[x]);
+        bytes.push_back(row[x]);
     }
-    write.add1("row end", rowEnd);
+    bytes.push_back(rowEnd);
 }
 
-void encodeGlyph(Content::Write& write, const Font::Data& data, unsigned int index)
+// The glyph's shades, all transparent when it has none.
+Bytes shadesOf(const Font::Data& data, unsigned int index)
+{
+    const size_t size = size_t{data.widths[index]} * data.heights[index / characters];
+    const Bytes& shades = data.shades[index];
+    if (!shades.empty() && shades.size() != size)
+        throw std::runtime_error(glyphWhere(index) + " has " + std::to_string(shades.size()) + " shades, not " +
+                                 std::to_string(data.widths[index]) + " x " +
+                                 std::to_string(data.heights[index / characters]));
+    return shades.empty() ? Bytes(size) : shades;
+}
+
+Bytes encodeGlyph(const Font::Data& data, unsigned int index)
 {
     const unsigned int width = data.widths[index];
+    const Bytes shades = shadesOf(data, index);
+    Bytes bytes;
+    for (unsigned int y = 0; y < data.heights[index / characters]; ++y)
+        encodeRow(bytes, shades.data() + size_t{y} * width, width, index);
+    return bytes;
+}
+
+struct Rows
+{
+    Bytes shades;
+    size_t length = 0;
+    // The row that ran past the end, or the height when none did.
+    unsigned int row = 0;
+};
+
+// `height` rows of `width` shades coded from `start`; the rows stop where the bytes end.
+Rows decodeRows(const char* data, size_t size, size_t start, unsigned int width, unsigned int height)
+{
+    Rows rows;
+    // Every row takes a byte at least: a glyph too tall for the bytes left is refused before its shades are made.
+    if (start > size || size - start < height)
+        return rows;
+    rows.shades.assign(size_t{width} * height, 0);
+    ByteReader reader(data, size, start);
+    for (; rows.row < height; ++rows.row) {
+        unsigned int x = 0;
+        for (uint8_t byte = reader.read1(); reader.good() && byte != rowEnd; byte = reader.read1()) {
+            if (byte > rowEnd) {
+                x += byte & longestSkip;
+                continue;
+            }
+            // Pixels beyond the width are stored but never drawn.
+            if (x < width)
+                rows.shades[size_t{rows.row} * width + x] = byte;
+            ++x;
+        }
+        if (!reader.good())
+            return rows;
+    }
+    rows.length = reader.position() - start;
+    return rows;
+}
+
+// Whether `bytes` show the glyph's shades at its width and height.
+bool shows(const Bytes& bytes, const Font::Data& data, unsigned int index)
+{
     const unsigned int height = data.heights[index / characters];
-    const std::vector<uint8_t>& shades = data.shades[index];
-    if (!shades.empty() && shades.size() != width * height)
-        throw std::runtime_error(glyphWhere(index) + " has " + std::to_string(shades.size()) + " shades, not " +
-                                 std::to_string(width) + " x " + std::to_string(height));
-    const std::vector<uint8_t> blank(width);
-    for (unsigned int y = 0; y < height; ++y)
-        encodeRow(write, shades.empty() ? blank.data() : shades.data() + y * width, width, index);
+    const Rows rows =
+        decodeRows(reinterpret_cast<const char*>(bytes.data()), bytes.size(), 0, data.widths[index], height);
+    return rows.row == height && rows.shades == shadesOf(data, index);
 }
 
 uint8_t rampShade(const uint8_t* pixel, unsigned int index)
@@ -139,39 +196,96 @@ uint8_t rampShade(const uint8_t* pixel, unsigned int index)
     throw std::runtime_error(glyphWhere(index) + " has a colour that is no shade of the built-in ramp");
 }
 
-// The first glyph with data may sit at 0 only as a character 0, which reads 0 literally; anywhere
-// else one padding byte in front keeps a 0 from meaning "as the character before".
-unsigned int padding(const Font::Data& data)
+// The glyph data in order: the glyphs that hold data of their own, each once.
+struct Layout
 {
-    unsigned int first = 0;
-    while (first < glyphCount && !data.hasData[first])
-        ++first;
-    return first < glyphCount && first % characters != 0 ? 1 : 0;
+    std::vector<unsigned int> order;
+    // Per glyph with data, the glyph whose bytes it points at.
+    std::vector<int> block = std::vector<int>(glyphCount, -1);
+    std::vector<Bytes> bytes = std::vector<Bytes>(glyphCount);
+    std::vector<uint32_t> offsets = std::vector<uint32_t>(glyphCount);
+    uint32_t total = 0;
+};
+
+// What glyph `index` stores: its kept bytes while they show its shades, else its shades coded.
+Bytes storedBytes(const Font::Data& data, unsigned int index)
+{
+    const Bytes& stored = data.stored[index];
+    return !stored.empty() && shows(stored, data, index) ? stored : encodeGlyph(data, index);
 }
 
-// Appends glyph `index` to its writer, refusing glyph data beyond what the game reads.
-void addGlyph(std::vector<Content::Write>& glyphWrites, const Font::Data& data, unsigned int index, uint64_t& total)
+// Which glyph's bytes each glyph with data points at, and the order of those bytes.
+Layout blocks(const Font::Data& data)
 {
-    encodeGlyph(glyphWrites[index], data, index);
-    total += glyphWrites[index].size();
-    if (total > Font::MAX_DATA)
-        throw std::runtime_error("glyph data passes the game's limit of " + std::to_string(Font::MAX_DATA) +
-                                 " bytes at " + glyphWhere(index));
-}
-
-// Stored offsets, counted from the glyph data: each glyph with data at its start, the others at its end.
-std::vector<uint32_t> storedOffsets(const std::vector<Content::Write>& glyphs, const Font::Data& data)
-{
-    uint32_t at = padding(data);
-    std::vector<uint32_t> offsets(glyphCount);
-    for (unsigned int k = 0; k < glyphCount; ++k) {
-        offsets[k] = at;
-        at += glyphs[k].size();
-    }
+    Layout layout;
     for (unsigned int k = 0; k < glyphCount; ++k)
+        if (data.hasData[k] && data.shares[k] < 0)
+            layout.bytes[k] = storedBytes(data, k);
+    for (unsigned int k = 0; k < glyphCount; ++k) {
         if (!data.hasData[k])
-            offsets[k] = at;
-    return offsets;
+            continue;
+        const int owner = data.shares[k];
+        const bool shared = owner >= 0 && owner < static_cast<int>(glyphCount) && data.hasData[owner] &&
+                            data.shares[owner] < 0 && shows(layout.bytes[owner], data, k);
+        if (!shared && layout.bytes[k].empty())
+            layout.bytes[k] = storedBytes(data, k);
+        layout.block[k] = shared ? owner : static_cast<int>(k);
+    }
+    // In the order of their first glyph; identical bytes once, unless kept apart.
+    std::map<Bytes, unsigned int> seen;
+    std::vector<bool> placed(glyphCount);
+    for (unsigned int k = 0; k < glyphCount; ++k) {
+        const int owner = layout.block[k];
+        if (owner < 0 || placed[owner])
+            continue;
+        placed[owner] = true;
+        const auto same = seen.find(layout.bytes[owner]);
+        if (same != seen.end() && !data.apart[owner]) {
+            for (int& block : layout.block)
+                block = block == owner ? static_cast<int>(same->second) : block;
+            continue;
+        }
+        seen.emplace(layout.bytes[owner], owner);
+        layout.order.push_back(static_cast<unsigned int>(owner));
+    }
+    return layout;
+}
+
+// Offsets from the glyph data for `leading` bytes in front: each glyph with data at its bytes, the
+// others where the next style's data starts.
+void place(Layout& layout, size_t leading)
+{
+    std::vector<uint32_t> start(glyphCount);
+    auto at = static_cast<uint32_t>(leading);
+    for (const unsigned int owner : layout.order) {
+        start[owner] = at;
+        at += static_cast<uint32_t>(layout.bytes[owner].size());
+    }
+    layout.total = at;
+    uint32_t next = at;
+    for (unsigned int k = glyphCount; k-- > 0;) {
+        if (k % characters == characters - 1 && k + 1 < glyphCount)
+            next = layout.offsets[k + 1];
+        layout.offsets[k] = layout.block[k] >= 0 ? start[layout.block[k]] : next;
+    }
+}
+
+// A stored 0 means "as the character before" for any but character 0: a glyph at 0 whose
+// character before lies elsewhere needs a byte in front of the data.
+bool needsPadding(const Layout& layout)
+{
+    for (unsigned int k = 0; k < glyphCount; ++k)
+        if (k % characters != 0 && layout.offsets[k] == 0 && layout.offsets[k - 1] != 0)
+            return true;
+    return false;
+}
+
+uint32_t storedOffset(const Layout& layout, const Font::Data& data, unsigned int k)
+{
+    const uint32_t offset = layout.offsets[k];
+    if (k % characters == 0)
+        return offset;
+    return offset == 0 || (data.asBefore[k] && offset == layout.offsets[k - 1]) ? 0 : offset;
 }
 
 } // namespace
@@ -260,10 +374,16 @@ uint32_t Content::Font::offset(unsigned int font, unsigned int character) const
     return offsets_[k];
 }
 
+uint32_t Content::Font::styleEnd(unsigned int font) const
+{
+    return font + 1 < fonts ? offsets_[characters * (font + 1)] : size_;
+}
+
 bool Content::Font::hasData(unsigned int font, unsigned int character) const
 {
     checkCharacter(character, characters - 1);
-    return offset(font, character) != size_;
+    const uint32_t start = offset(font, character);
+    return start != size_ && start != styleEnd(font);
 }
 
 std::vector<uint8_t> Content::Font::decodeGlyph(unsigned int font, unsigned int character, unsigned int* length) const
@@ -273,34 +393,18 @@ std::vector<uint8_t> Content::Font::decodeGlyph(unsigned int font, unsigned int 
     const uint32_t start = offset(font, character);
     if (length)
         *length = 0;
-    if (start == size_)
+    if (!hasData(font, character))
         return std::vector<uint8_t>(size_t{width} * height);
     const std::string where = name_ + ": " + glyphWhere(characters * font + character);
     if (start > size_)
         throw std::runtime_error(where + " starts at " + std::to_string(start) + ", past the end of the entry");
-    // Every row takes a byte at least: a glyph too tall for the bytes left is refused before its shades are made.
-    if (size_ - start < height)
-        throw std::runtime_error(where + " runs past the end of the entry in row " + std::to_string(size_ - start));
-    std::vector<uint8_t> shades(size_t{width} * height);
-    ByteReader reader(data_, size_, start);
-    for (unsigned int y = 0; y < height; ++y) {
-        unsigned int x = 0;
-        for (uint8_t byte = reader.read1(); byte != rowEnd; byte = reader.read1()) {
-            if (!reader.good())
-                throw std::runtime_error(where + " runs past the end of the entry in row " + std::to_string(y));
-            if (byte > rowEnd) {
-                x += byte & longestSkip;
-                continue;
-            }
-            // Pixels beyond the width are stored but never drawn.
-            if (x < width)
-                shades[size_t{y} * width + x] = byte;
-            ++x;
-        }
-    }
+    Rows rows = decodeRows(data_, size_, start, width, height);
+    if (rows.row < height)
+        throw std::runtime_error(where + " runs past the end of the entry in row " +
+                                 std::to_string(rows.shades.empty() ? size_ - start : rows.row));
     if (length)
-        *length = static_cast<unsigned int>(reader.position() - start);
-    return shades;
+        *length = static_cast<unsigned int>(rows.length);
+    return std::move(rows.shades);
 }
 
 uint8_t* Content::Font::shades(unsigned int font, unsigned int character) const
@@ -361,12 +465,44 @@ Content::Font::Data Content::Font::header() const
     for (unsigned int k = 0; k < glyphCount; ++k) {
         data.widths[k] = width(k / characters, k % characters);
         data.hasData[k] = hasData(k / characters, k % characters);
+        data.asBefore[k] = k % characters != 0 && read4(offsetsAt + 4 * k) == 0;
     }
     unsigned int at = 0;
     for (const Range& range : reservedRanges)
         for (unsigned int i = range.begin; i < range.end; ++i)
             data.reserved[at++] = read1(i);
     return data;
+}
+
+void Content::Font::readLayout(Data& data) const
+{
+    // Glyphs at one offset share the data of the widest of them, which shows all of it.
+    std::map<uint32_t, unsigned int> owners;
+    for (unsigned int k = 0; k < glyphCount; ++k) {
+        if (!data.hasData[k])
+            continue;
+        const auto found = owners.emplace(offsets_[k], k);
+        if (data.widths[k] > data.widths[found.first->second])
+            found.first->second = k;
+    }
+    for (unsigned int k = 0; k < glyphCount; ++k)
+        if (data.hasData[k] && owners[offsets_[k]] != k)
+            data.shares[k] = static_cast<int>(owners[offsets_[k]]);
+    const uint32_t first = owners.empty() ? size_ : std::min(owners.begin()->first, size_);
+    data.leading.assign(data_ + headerSize, data_ + first);
+    // Each glyph's bytes run to the next glyph's, and the last to the end of the entry.
+    for (auto at = owners.begin(); at != owners.end(); ++at) {
+        const auto next = std::next(at);
+        const uint32_t end = next == owners.end() ? size_ : std::min(next->first, size_);
+        const Bytes bytes(data_ + std::min(at->first, end), data_ + end);
+        if (bytes != encodeGlyph(data, at->second))
+            data.stored[at->second] = bytes;
+    }
+    // Identical data the entry stores twice stays twice.
+    Layout layout = blocks(data);
+    for (auto& [offset, owner] : owners)
+        if (layout.block[owner] != static_cast<int>(owner))
+            data.apart[owner] = true;
 }
 
 Content::Font::Data Content::Font::decode() const
@@ -385,6 +521,7 @@ Content::Font::Data Content::Font::decode() const
     for (unsigned int k = 0; k < glyphCount; ++k)
         if (data.hasData[k])
             data.shades[k] = decodeGlyph(k / characters, k % characters, nullptr);
+    readLayout(data);
     return data;
 }
 
@@ -477,52 +614,39 @@ Content* Content::Font::create(const Data& data)
 {
     Write write;
     std::vector<Write> glyphWrites(glyphCount);
-    encode(write, glyphWrites, data);
+    encode(write, glyphWrites, data, nullptr);
     return genContent(write, FONT);
 }
 
 Content* Content::Font::createDebug(Content* content)
 {
     const Font* font = content->font();
-    Data data = font->header();
+    const Data data = font->decode();
     std::vector<Write> glyphWrites(glyphCount);
-    uint64_t total = padding(data);
-    // One glyph at a time: glyphs may share their rows, so all of them at once could take far more
-    // memory than the entry justifies.
-    for (unsigned int k = 0; k < glyphCount; ++k) {
-        if (!data.hasData[k])
-            continue;
-        unsigned int length = 0;
-        data.shades[k] = font->decodeGlyph(k / characters, k % characters, &length);
-        glyphWrites[k].setDebug(glyphName(k / characters, k % characters),
-                                content->data() + font->offset(k / characters, k % characters), length);
-        addGlyph(glyphWrites, data, k, total);
-        data.shades[k] = std::vector<uint8_t>();
-    }
     Write write;
     write.setDebug("font", content->data(), content->size());
-    writeEntry(write, glyphWrites, data);
+    encode(write, glyphWrites, data, font);
     return genContent(write, FONT);
 }
 
 void Content::Font::create(Write& write, std::vector<Write>& frameWrites, const uint8_t* palette,
                            const uint16_t* heights, const uint8_t* widths, const uint8_t* const* glyphs)
 {
-    encode(write, frameWrites, fromImages(palette, heights, widths, glyphs));
+    encode(write, frameWrites, fromImages(palette, heights, widths, glyphs), nullptr);
 }
 
-void Content::Font::encode(Write& write, std::vector<Write>& glyphWrites, const Data& data)
+void Content::Font::encode(Write& write, std::vector<Write>& glyphWrites, const Data& data, const Font* source)
 {
-    uint64_t total = padding(data);
-    for (unsigned int k = 0; k < glyphCount; ++k)
-        if (data.hasData[k])
-            addGlyph(glyphWrites, data, k, total);
-    writeEntry(write, glyphWrites, data);
-}
-
-void Content::Font::writeEntry(Write& write, std::vector<Write>& glyphWrites, const Data& data)
-{
-    const std::vector<uint32_t> offsets = storedOffsets(glyphWrites, data);
+    Layout layout = blocks(data);
+    std::vector<uint8_t> leading = data.leading;
+    place(layout, leading.size());
+    if (leading.empty() && needsPadding(layout)) {
+        leading.push_back(rowEnd);
+        place(layout, leading.size());
+    }
+    if (layout.total > MAX_DATA)
+        throw std::runtime_error("glyph data of " + std::to_string(layout.total) +
+                                 " bytes passes the game's limit of " + std::to_string(MAX_DATA) + " bytes");
     write.add4("start 25", 25);
     write.add4("start 50", 50);
     addReserved(write, data, 0, "start fill ?");
@@ -540,12 +664,21 @@ void Content::Font::writeEntry(Write& write, std::vector<Write>& glyphWrites, co
         write.add2("vertical spacing", static_cast<uint16_t>(spacing));
     for (uint8_t width : data.widths)
         write.add1("width", width);
-    for (uint32_t offset : offsets)
-        write.add4("offset", offset);
-    if (padding(data))
-        write.add1("padding", rowEnd, false);
-    for (Write& glyph : glyphWrites)
+    for (unsigned int k = 0; k < glyphCount; ++k)
+        write.add4("offset", storedOffset(layout, data, k));
+    for (const uint8_t byte : leading)
+        write.add1("leading", byte);
+    for (const unsigned int owner : layout.order) {
+        Write& glyph = glyphWrites[owner];
+        const std::string name = glyphName(owner / characters, owner % characters);
+        if (source && source->offsets_[owner] <= source->size_)
+            glyph.setDebug(name, source->data_ + source->offsets_[owner],
+                           std::min<uint32_t>(static_cast<uint32_t>(layout.bytes[owner].size()),
+                                              source->size_ - source->offsets_[owner]));
+        for (const uint8_t byte : layout.bytes[owner])
+            glyph.add1(name, byte);
         write.add(glyph);
+    }
 }
 
 } // namespace tazek::Lbx

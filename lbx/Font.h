@@ -30,7 +30,8 @@ public:
     // Header bytes no field describes: 8 to 14, 52 to 59, 363 to 1387 and 1400 to 1403.
     static constexpr unsigned int RESERVED = 7 + 8 + 1025 + 4;
 
-    // A whole font entry as values: what decode() gives and create(Data) writes back.
+    // A whole font entry as values: what decode() gives and create(Data) writes back, the same
+    // bytes again when nothing was changed.
     struct Data
     {
         std::array<uint16_t, STYLES> heights{};
@@ -39,11 +40,24 @@ public:
         std::array<int16_t, SPACINGS> verticalSpacings{};
         // Index 256 × style + character.
         std::array<uint8_t, GLYPHS> widths{};
-        // A glyph without data of its own is blank and points at the end of the glyph data.
+        // A glyph without data is blank and points where the next style's data starts (the end of
+        // the entry after the last style).
         std::array<bool, GLYPHS> hasData{};
         // width × height shades per glyph, rows from the top, 0 transparent; empty is all transparent.
         std::vector<std::vector<uint8_t>> shades = std::vector<std::vector<uint8_t>>(GLYPHS);
         std::array<uint8_t, RESERVED> reserved{};
+        // The glyph whose data this one shows, or -1 when its data is its own. A glyph whose shades
+        // are no longer what that data shows gets data of its own.
+        std::vector<int> shares = std::vector<int>(GLYPHS, -1);
+        // Data stored apart although an earlier glyph's data is the same; other identical data is shared.
+        std::array<bool, GLYPHS> apart{};
+        // Offsets stored as 0, "as the character before", where that gives the same offset.
+        std::array<bool, GLYPHS> asBefore{};
+        // A glyph's stored bytes when they are not what its shades encode to (bytes after its rows, rows
+        // coded another way): written as they are while its shades are what they show.
+        std::vector<std::vector<uint8_t>> stored = std::vector<std::vector<uint8_t>>(GLYPHS);
+        // The bytes between the header and the first glyph's data.
+        std::vector<uint8_t> leading;
     };
 
     Font(std::string name, char* data, unsigned int size, TYPE type);
@@ -58,7 +72,8 @@ public:
     // From the start of the entry. Character 256 is the end of the font's last glyph. Offsets
     // come from the file and may lie beyond the entry.
     uint32_t offset(unsigned int font, unsigned int character) const;
-    // A glyph whose offset is the end of the entry has none; one beyond it has data that fails to decode.
+    // A glyph whose offset is where the next style's data starts (the end of the entry after the last
+    // style) has none; one beyond the entry has data that fails to decode.
     bool hasData(unsigned int font, unsigned int character) const;
     // A new buffer of width × height shades (0 transparent), owned by the caller. Throws, naming
     // the style and the character, when the rows run past the end of the entry.
@@ -90,8 +105,9 @@ public:
     // index in `palette`, or its place in the built-in ramp without one; alpha 0 is transparent.
     static Content* create(const uint8_t* palette, const uint16_t* heights, const uint8_t* widths,
                            const uint8_t* const* glyphs);
-    // Refuses glyph data above MAX_DATA bytes (the game would misread it), shades above MAX_SHADE and
-    // shades of the wrong size.
+    // Glyph data in the order of the glyphs, shared as `data` says and wherever two glyphs code the
+    // same; refuses glyph data above MAX_DATA bytes (the game would misread it), shades above
+    // MAX_SHADE and shades of the wrong size.
     static Content* create(const Data& data);
     static Content* createDebug(Content* content);
     static void create(Write& write, std::vector<Write>& frameWrites, const uint8_t* palette, const uint16_t* heights,
@@ -110,11 +126,15 @@ private:
 
     static Data fromImages(const uint8_t* palette, const uint16_t* heights, const uint8_t* widths,
                            const uint8_t* const* glyphs);
-    // Every field but the shades.
+    // Every field but the shades and what the layout of the glyph data keeps.
     Data header() const;
-    static void encode(Write& write, std::vector<Write>& glyphWrites, const Data& data);
-    // The header, then the glyph writers in order.
-    static void writeEntry(Write& write, std::vector<Write>& glyphWrites, const Data& data);
+    // The shares, stored bytes, leading bytes and separate copies of the glyph data.
+    void readLayout(Data& data) const;
+    // The end of the style's glyph data: where the next style's starts, or the end of the entry.
+    uint32_t styleEnd(unsigned int font) const;
+    // `glyphWrites` gets each glyph's data (empty for one that uses another's) and is appended in
+    // the order of the data; with `source`, each is compared with that font's bytes.
+    static void encode(Write& write, std::vector<Write>& glyphWrites, const Data& data, const Font* source);
 
     // The offset of every glyph, from the start of the entry.
     std::vector<uint32_t> offsets_;

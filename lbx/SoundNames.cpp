@@ -49,6 +49,14 @@ std::string SoundNames::of(unsigned int index) const
     return index > 0 && index - 1 < records_.size() ? records_[index - 1] : "";
 }
 
+std::string SoundNames::fileName(unsigned int index) const
+{
+    std::string safe;
+    for (const char c : of(index))
+        safe += std::isalnum(static_cast<unsigned char>(c)) || c == '-' ? c : '_';
+    return safe.find_first_not_of('_') == std::string::npos ? "" : safe;
+}
+
 std::string SoundNames::info(unsigned int index, const Content& entry) const
 {
     if (table_ && index == 0)

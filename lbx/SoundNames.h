@@ -33,6 +33,9 @@ public:
 
     // The name of entry `index`, or "" when it has none.
     std::string of(unsigned int index) const;
+    // That name made safe as a file name on every system (letters, digits and '-' kept, every other
+    // byte '_'), or "" when it has none or nothing of it is left.
+    std::string fileName(unsigned int index) const;
     const std::vector<std::string>& records() const { return records_; }
     // The description line of entry `index` (as Content::info gives it) with the entry's name in
     // front of its info, and the table described as one.

@@ -21,6 +21,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace tazek::Bench {
@@ -105,29 +106,38 @@ void putText(std::vector<char>& bytes, const char* text)
     bytes.insert(bytes.end(), text, text + std::strlen(text));
 }
 
-// 8-bit mono: a few notes with a decaying envelope and a little noise.
-Content* sound(Random& random, unsigned int samples)
+// The rates the game's sounds play at.
+const unsigned int soundRates[] = {22050, 11025, 10989, 11000, 44100};
+
+// 8-bit at `rate`, `samples` per channel: a few notes with a decaying envelope and a little noise.
+// An odd data length is followed by the pad byte the game stores, silence.
+Content* sound(Random& random, unsigned int samples, unsigned int rate, unsigned int channels)
 {
+    const unsigned int length = samples * channels;
     std::vector<char> bytes;
     putText(bytes, "RIFF");
-    put4(bytes, 36 + samples);
+    put4(bytes, 36 + length + (length & 1));
     putText(bytes, "WAVEfmt ");
     put4(bytes, 16);
-    put4(bytes, 1 | (1 << 16));
-    put4(bytes, SAMPLE_RATE);
-    put4(bytes, SAMPLE_RATE);
-    put4(bytes, 1 | (8 << 16));
+    put4(bytes, 1 | (channels << 16));
+    put4(bytes, rate);
+    put4(bytes, rate * channels);
+    put4(bytes, channels | (8 << 16));
     putText(bytes, "data");
-    put4(bytes, samples);
-    const unsigned int note = std::max(1u, SAMPLE_RATE / static_cast<unsigned int>(random.between(2, 8)));
+    put4(bytes, length);
+    const unsigned int note = std::max(1u, rate / static_cast<unsigned int>(random.between(2, 8)));
     double pitch = 0;
     for (unsigned int s = 0; s < samples; ++s) {
         if (s % note == 0)
-            pitch = 2 * PI * random.between(110, 880) / SAMPLE_RATE;
+            pitch = 2 * PI * random.between(110, 880) / rate;
         const double envelope = std::exp(-3.0 * (s % note) / note);
-        const double value = 90 * envelope * std::sin(pitch * s) + random.between(-4, 4);
-        bytes.push_back(static_cast<char>(static_cast<uint8_t>(128 + std::lround(value))));
+        for (unsigned int c = 0; c < channels; ++c) {
+            const double value = 90 * envelope * std::sin(pitch * s * (1 + 0.01 * c)) + random.between(-4, 4);
+            bytes.push_back(static_cast<char>(static_cast<uint8_t>(128 + std::lround(value))));
+        }
     }
+    if (length & 1)
+        bytes.push_back(static_cast<char>(0x80));
     return bytesEntry(std::move(bytes));
 }
 
@@ -241,16 +251,24 @@ Content* races(Random& random)
     return bytesEntry(std::move(bytes));
 }
 
-// Entry 0 of SOUND.LBX: a 20-byte name for every sound after it.
+// Entry 0 of SOUND.LBX: a name of up to 8 characters for every sound after it, then a record "NEW"
+// and a few aliases, as the game's table has.
 Content* soundNames(unsigned int sounds, uint64_t seed)
 {
-    std::vector<char> bytes;
+    std::vector<std::string> names;
     for (unsigned int i = 1; i <= sounds; ++i) {
         Random random(seed, i);
-        std::string name = words(random, 1).substr(0, 12) + "_" + std::to_string(i);
+        const std::string number = std::to_string(i);
+        std::string name = words(random, 1).substr(0, 8 - number.size()) + number;
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-        putName(bytes, name, Lbx::SoundNames::RECORD_SIZE);
+        names.push_back(name);
     }
+    names.push_back("NEW");
+    for (unsigned int i = 0; i < 3 && i < sounds; ++i)
+        names.push_back(names[i]);
+    std::vector<char> bytes;
+    for (const std::string& name : names)
+        putName(bytes, name, Lbx::SoundNames::RECORD_SIZE);
     return bytesEntry(std::move(bytes));
 }
 
@@ -367,11 +385,19 @@ Content* Installation::entry(File::LBX_FILE file, unsigned int index) const
     case Kind::SOUNDS: {
         if (file == File::SOUND && index == 0)
             return soundNames(entries(file) - 1, seed_);
-        // Music streams run for a minute or so, speech for seconds, effects for less.
+        // The game's music entries hold a placeholder text here.
+        if ((file == File::STREAM && (index == 0 || index == 7 || index == 9)) ||
+            (file == File::STREAMHD && index == 0))
+            return Content::Empty::create(true);
+        // Music streams run for a minute or so at 22050 Hz in stereo, speech for seconds, effects for
+        // less at every rate the game uses, some in stereo.
+        const bool music = file != File::SOUND;
         const double seconds = file == File::STREAM     ? random.between(40, 90)
                                : file == File::STREAMHD ? random.between(4, 16)
                                                         : random.between(3, 30) / 10.0;
-        return sound(random, static_cast<unsigned int>(std::lround(seconds * SAMPLE_RATE * scale_)) + 1);
+        const unsigned int rate = music ? SAMPLE_RATE : soundRates[index % std::size(soundRates)];
+        const unsigned int channels = music || index % 4 == 3 ? 2 : 1;
+        return sound(random, static_cast<unsigned int>(std::lround(seconds * rate * scale_)) + 1, rate, channels);
     }
     case Kind::TEXTS:
         return isPoolArchive(File::LBX_FILE_NAME(file)) ? pool(random, scale_) : text(random, scale_);

@@ -96,6 +96,11 @@ Font::Data Lettering::font(Random& random)
     }
     for (uint8_t& byte : data.reserved)
         byte = static_cast<uint8_t>(random.between(0, 255));
+    // The game's glass colours fill the first 0x40 bytes: slots 0 and 1 are the fixed 25 and 50,
+    // slots 2 and 3 hold the percent 10, then the percent 50 in yellow; the rest are zero.
+    const uint8_t glass[] = {10, 0, 0, 0, 50, 63, 63};
+    std::copy(std::begin(glass), std::end(glass), data.reserved.begin());
+    std::fill(data.reserved.begin() + std::size(glass), data.reserved.begin() + std::size(glass) + 8, 0);
     for (unsigned int style = 0; style < Font::STYLES; ++style) {
         const unsigned int rows = heights[style] - 1;
         const unsigned int width = std::max(5u, rows * 5 / 8) + 1;

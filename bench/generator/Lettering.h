@@ -7,9 +7,11 @@ namespace tazek::Bench {
 
 class Random;
 
-// A font entry's contents drawn from a 5 x 7 pixel alphabet: the printable characters of every
-// style scaled to the game's heights, with a drop shadow (and in the title style a gradient), the
-// other characters blank with data of their own, and character 255 without any, as the game's are.
+// A font entry's contents drawn from a 5 x 7 pixel alphabet, laid out as the game's: the glass
+// colours in front, the printable characters of every style scaled to the game's heights, with a
+// drop shadow (and in the title style a gradient), the other characters blank and 0 pixels wide
+// (their identical data stored once, the characters below 32 sharing one empty glyph), and
+// character 255 without any data.
 class Lettering
 {
 public:

@@ -70,6 +70,14 @@ protected:
             QFile::copy(from + "/" + name, copy + "/" + name);
         return copy.toStdString();
     }
+    // The file `name` ("001.wav") in `folder`, or the named form a sound of SOUND.LBX takes ("001-TAR1.wav").
+    static std::string entryFile(const std::string& folder, const std::string& name)
+    {
+        const QString stem = QString::fromStdString(name.substr(0, name.find('.')));
+        const QStringList named =
+            QDir(QString::fromStdString(folder)).entryList({stem + "-*.wav"}, QDir::Files, QDir::Name);
+        return folder + "/" + (named.isEmpty() ? name : named.first().toStdString());
+    }
 
     static TempDir* game_;
     static TempDir* exported_;
@@ -232,7 +240,7 @@ TEST_F(ExportRebuild, EditedFileOfEachFormArrivesInItsEntry)
     for (const Edit& edit : edits) {
         const std::string name = File::LBX_FILE_NAME(edit.archive);
         TempDir copy;
-        edit.edit(copyExported(copy, edit.archive) + "/" + edit.file);
+        edit.edit(entryFile(copyExported(copy, edit.archive), edit.file));
         TempDir out;
         const auto result = run(TAZEK_TOOL_PATH, {"-rb", copy.path(), "-q", "-o", out.path()});
         ASSERT_EQ(result.status, 0) << name << ": " << result.err;
@@ -274,9 +282,11 @@ TEST_F(ExportRebuild, MissingOrBrokenFileIsNamedAndNothingIsWritten)
         {File::FONTS, "000.json", garble},
     };
     for (const Case& broken : cases) {
-        const std::string what = std::string(File::LBX_FILE_NAME(broken.archive)) + "/" + broken.file;
         TempDir copy;
-        broken.spoil(copyExported(copy, broken.archive) + "/" + broken.file);
+        const std::string path = entryFile(copyExported(copy, broken.archive), broken.file);
+        const std::string what =
+            std::string(File::LBX_FILE_NAME(broken.archive)) + "/" + path.substr(path.find_last_of('/') + 1);
+        broken.spoil(path);
         TempDir out;
         const auto result = run(TAZEK_TOOL_PATH, {"-rb", copy.path(), "-q", "-o", out.path() + "/new"});
         EXPECT_EQ(result.status, 1) << what;
@@ -285,11 +295,14 @@ TEST_F(ExportRebuild, MissingOrBrokenFileIsNamedAndNothingIsWritten)
     }
 }
 
-// Bytes after a font's glyph data are no part of its sheets: such a font is kept as its bytes.
+// A glyph that starts past the end of its font cannot be drawn on a sheet: such a font is kept as
+// its bytes.
 TEST_F(ExportRebuild, EntryItsFormCannotHoldIsKeptAsBytesWithTheReason)
 {
     tazek::Test::Bytes font = tazek::Test::fontEntry({6, 8, 8, 9, 10, 12}, 4, 32);
-    tazek::Test::putText(font, "tail");
+    const unsigned int offsetOf40 = 2972 + 4 * 40;
+    for (unsigned int k = 0; k < 4; ++k)
+        font[offsetOf40 + k] = static_cast<char>(60000u >> (8 * k));
     TempDir game;
     const std::string path = game.file("ODD.LBX");
     tazek::Test::writeFile(path, tazek::Test::archive({font}));

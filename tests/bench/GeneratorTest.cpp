@@ -6,12 +6,15 @@
 #include "lbx/Font.h"
 #include "lbx/Graphic.h"
 #include "lbx/Magic.h"
+#include "lbx/Sound.h"
 #include "tests/support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 using tazek::Bench::Installation;
@@ -158,6 +161,58 @@ TEST_F(Generator, FontsCarryGlyphsThatRoundTripThroughDebugCreationAndSheets)
         ASSERT_EQ(rebuilt.status, 0) << rebuilt.err;
         EXPECT_EQ(readFile(out.file("rebuilt.bin")), readFile(entry));
     }
+}
+
+TEST_F(Generator, FontsAreLaidOutAsTheGamesAre)
+{
+    for (File::LBX_FILE file : {File::FONTS, File::IFONTS}) {
+        const Content& entry = *archive(file).at(0);
+        const Content::Font& font = *entry.font();
+        const std::vector<char> glass = {25, 0, 0, 0, 50, 0, 0, 0, 10, 0, 0, 0, 50, 63, 63, 0};
+        EXPECT_EQ(std::vector<char>(entry.data(), entry.data() + 16), glass);
+        for (unsigned int style = 0; style < Content::Font::STYLES; ++style) {
+            for (unsigned int c = 1; c < 32; ++c)
+                EXPECT_EQ(font.offset(style, c), font.offset(style, 0)) << style << " " << c;
+            EXPECT_FALSE(font.hasData(style, 255));
+            EXPECT_EQ(font.width(style, 255), 0);
+            EXPECT_EQ(font.width(style, 200), 0);
+        }
+        EXPECT_LT(entry.size(), 65535u + Content::Font::HEADER);
+    }
+}
+
+TEST_F(Generator, SoundsPlayAtEveryRateTheGameUsesAndGoBackUnchanged)
+{
+    std::set<std::pair<unsigned int, unsigned int>> formats;
+    bool odd = false;
+    for (File::LBX_FILE file : {File::SOUND, File::STREAM, File::STREAMHD}) {
+        File& sounds = archive(file);
+        for (unsigned int i = 0; i < sounds.size(); ++i) {
+            const Content& entry = *sounds.at(i);
+            if (entry.type() != Content::SOUND)
+                continue;
+            const Content::Sound& sound = *entry.sound();
+            formats.insert({sound.rate(), sound.channels()});
+            odd = odd || sound.sampleBytes() % 2 == 1;
+            if (file != File::SOUND) {
+                EXPECT_EQ(std::make_pair(sound.rate(), sound.channels()), std::make_pair(22050u, 2u));
+            }
+            const std::unique_ptr<Content> again(Content::Sound::create(entry.data(), entry.size()));
+            EXPECT_EQ(std::string(again->data(), again->size()), std::string(entry.data(), entry.size()))
+                << File::LBX_FILE_NAME(file) << " " << i;
+        }
+    }
+    for (const unsigned int rate : {22050u, 11025u, 10989u, 11000u, 44100u}) {
+        EXPECT_TRUE(formats.count({rate, 1u}) && formats.count({rate, 2u})) << rate;
+    }
+    EXPECT_TRUE(odd);
+    const std::string placeholder = "cats rule dogs drool\r\n";
+    for (const auto& [file, index] : {std::make_pair(File::STREAM, 0u), std::make_pair(File::STREAM, 7u),
+                                      std::make_pair(File::STREAM, 9u), std::make_pair(File::STREAMHD, 0u)}) {
+        const Content& entry = *archive(file).at(index);
+        EXPECT_EQ(std::string(entry.data(), entry.size()), placeholder) << File::LBX_FILE_NAME(file) << " " << index;
+    }
+    EXPECT_NE(run(TAZEK_TOOL_PATH, {"-i", path(File::SOUND), "0"}).out.find("name table, 72 names"), std::string::npos);
 }
 
 TEST_F(Generator, IsTheSameForTheSameSeedAndDiffersForAnother)

@@ -307,16 +307,17 @@ TEST(FontGlyph, aGlyphAtTheEndOfTheEntryIsBlankAndBrokenDataNamesStyleAndCharact
 
 TEST(FontGlyph, glyphsSharingTallRowsAreRefusedBeforeTheyTakeGigabytes)
 {
-    // Every character of every style shares one glyph of 65535 blank rows, 255 pixels wide.
+    // Every character of every style shares one glyph of 65535 blank rows, 255 pixels wide (only the
+    // last style's count: the others point where the next style starts).
     FontData data;
     data.heights.assign(6, 65535);
     data.widths.assign(1536, 255);
     data.glyphData = Bytes(65535, '\x80');
     std::unique_ptr<Content> content = entry(fontBytes(data), "font entry");
     EXPECT_EQ(messageOf([&] { content->font()->decode(); }),
-              "font entry: its glyphs would take 25668748800 pixels, more than its 74651 bytes can describe");
+              "font entry: its glyphs would take 4278124800 pixels, more than its 74651 bytes can describe");
     EXPECT_EQ(messageOf([&] { std::unique_ptr<Content>(content->debugCreate()); }),
-              "glyph data passes the game's limit of 65535 bytes at style 0, character 1");
+              "font entry: its glyphs would take 4278124800 pixels, more than its 74651 bytes can describe");
 }
 
 TEST(FontGlyph, shadesAreDrawnInTheRampOrInThePaletteColoursOfTheColourSet)
@@ -366,7 +367,7 @@ namespace {
 Font::Data sampleData()
 {
     Font::Data data;
-    data.heights = {3, 1, 0, 4, 5, 9};
+    data.heights = {3, 1, 2, 4, 5, 9};
     data.horizontalSpacings = {1, -2, 0, 0, 0, 3, 0, 0};
     data.verticalSpacings = {2, 0, 0, 0, 0, -1, 0, 0};
     data.widths[65] = 200;
@@ -391,15 +392,18 @@ TEST(FontEncode, createdGlyphsAreWrittenTheShippedWayAndDecodeAsGiven)
     expectSameData(font->decode(), data);
 
     const char* bytes = created->data();
-    // Character 67 has no data, so 66 runs on to 68.
-    auto glyphBytes = [&](unsigned int character, unsigned int next) {
-        return Bytes(bytes + font->offset(0, character), bytes + font->offset(0, next));
-    };
-    EXPECT_EQ(glyphBytes(65, 66), (Bytes{'\xFF', '\xC8', 5, '\x80', '\x80', '\x80'}));
-    EXPECT_EQ(glyphBytes(66, 68), (Bytes{1, '\x80', '\x81', 2, '\x80', '\x80'}));
-    EXPECT_EQ(glyphBytes(64, 65), Bytes(3, '\x80'));
-    EXPECT_EQ(font->offset(0, 67), created->size());
-    EXPECT_GT(font->offset(0, 68), font->offset(0, 66));
+    auto glyphBytes = [&](uint32_t begin, uint32_t end) { return Bytes(bytes + begin, bytes + end); };
+    // The blank glyphs of a style share the data of the first, 'A' and 'B' follow it, and character
+    // 67, without data, points where style 1 starts. A byte in front of the data keeps the stored
+    // offset 0 of character 68 from meaning "as character 67".
+    EXPECT_EQ(font->offset(0, 0), Font::HEADER + 1);
+    EXPECT_EQ(glyphBytes(font->offset(0, 0), font->offset(0, 65)), Bytes(3, '\x80'));
+    for (const unsigned int blank : {1u, 64u, 68u, 255u})
+        EXPECT_EQ(font->offset(0, blank), font->offset(0, 0)) << blank;
+    EXPECT_EQ(glyphBytes(font->offset(0, 65), font->offset(0, 66)), (Bytes{'\xFF', '\xC8', 5, '\x80', '\x80', '\x80'}));
+    EXPECT_EQ(glyphBytes(font->offset(0, 66), font->offset(1, 0)), (Bytes{1, '\x80', '\x81', 2, '\x80', '\x80'}));
+    EXPECT_EQ(font->offset(0, 67), font->offset(1, 0));
+    EXPECT_FALSE(font->hasData(0, 67));
 }
 
 TEST(FontEncode, debugCreationReproducesAFontMadeTheShippedWayByteForByte)
@@ -411,14 +415,20 @@ TEST(FontEncode, debugCreationReproducesAFontMadeTheShippedWayByteForByte)
     EXPECT_EQ(bytesOf(*again), bytesOf(*created));
 }
 
-TEST(FontEncode, debugCreationNamesAGlyphThatWasNotWrittenTheShippedWay)
+TEST(FontEncode, aGlyphCodedAnotherWayIsKeptAsStoredWhileItsShadesStay)
 {
-    // A row that ends in a skip instead of dropping it.
-    std::unique_ptr<Content> content = letterA({1, '\x81', '\x80', '\x80'});
+    // A row that ends in a skip instead of dropping it, and a byte after the glyph's rows.
+    std::unique_ptr<Content> content = letterA({1, '\x81', '\x80', '\x80', '\x7F'});
     testing::internal::CaptureStderr();
-    EXPECT_EQ(messageOf([&] { std::unique_ptr<Content>(content->debugCreate()); }), "debug font 0 - glyph  65");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("debug font 0 - glyph  65 - is   128, should be   129"),
-              std::string::npos);
+    std::unique_ptr<Content> again(content->debugCreate());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(bytesOf(*again), bytesOf(*content));
+
+    Font::Data data = content->font()->decode();
+    data.shades[65][0] = 2;
+    std::unique_ptr<Content> edited(Font::create(data));
+    const uint32_t at = edited->font()->offset(0, 65);
+    EXPECT_EQ(Bytes(edited->data() + at, edited->data() + at + 3), (Bytes{2, '\x80', '\x80'}));
 }
 
 TEST(FontEncode, aFontTheGameCannotReadIsRefused)
@@ -428,7 +438,7 @@ TEST(FontEncode, aFontTheGameCannotReadIsRefused)
     big.widths[0] = big.widths[1] = 255;
     big.hasData[0] = big.hasData[1] = true;
     big.shades[0].assign(255 * 255, 1);
-    big.shades[1] = big.shades[0];
+    big.shades[1].assign(255 * 255, 2);
     Font::Data bright;
     bright.heights[0] = 1;
     bright.widths[70] = 1;
@@ -441,7 +451,7 @@ TEST(FontEncode, aFontTheGameCannotReadIsRefused)
         const Font::Data& data;
         std::string message;
     } cases[] = {
-        {big, "glyph data passes the game's limit of 65535 bytes at style 0, character 1"},
+        {big, "glyph data of 130560 bytes passes the game's limit of 65535 bytes"},
         {bright, "shade 128 of style 0, character 70 is above 127"},
         {odd, "style 0, character 70 has 2 shades, not 1 x 1"},
     };
@@ -530,4 +540,112 @@ TEST(FontText, widthIsWidthPlusSpacingPerCharacterAndTheWidestLineCounts)
                                                  0, 0, 0, 0, 0, 0, 0, //
                                                  2, 2, 0, 0, 0, 0, 0}));
     EXPECT_EQ(font->render(1, "\x01", &width, &height), nullptr);
+}
+
+namespace {
+
+// A font in the layout the game ships: the glass colours in the first 0x40 bytes, the characters
+// below 32 of a style sharing one empty glyph (style 0's stored as 0, "as the character before"),
+// letters of their own, width-0 characters with blank rows of their own, and character 255 without
+// data, pointing where the next style starts.
+FontData gameLayout()
+{
+    FontData data;
+    data.heights = {2, 3, 2, 4, 2, 5};
+    for (unsigned int style = 0; style < 6; ++style) {
+        const unsigned int height = data.heights[style];
+        const auto at = [&] { return static_cast<uint32_t>(data.glyphData.size()); };
+        const uint32_t empty = at();
+        data.glyphData.insert(data.glyphData.end(), height, '\x80');
+        for (unsigned int c = 0; c < 256; ++c) {
+            const unsigned int k = 256 * style + c;
+            if (c < 32) {
+                data.offsets[k] = style == 0 ? 0 : empty;
+                continue;
+            }
+            if (c == 255)
+                continue;
+            data.offsets[k] = at();
+            data.widths[k] = static_cast<uint8_t>(c % 7 == 0 ? 0 : 2 + c % 3);
+            if (data.widths[k] > 0)
+                for (unsigned int y = 0; y < height; ++y) {
+                    data.glyphData.push_back(static_cast<char>(1 + (c + y) % 8));
+                    data.glyphData.push_back(static_cast<char>(0x81));
+                    data.glyphData.push_back(static_cast<char>(1 + y % 8));
+                    data.glyphData.push_back('\x80');
+                }
+            else
+                data.glyphData.insert(data.glyphData.end(), height, '\x80');
+        }
+    }
+    for (unsigned int style = 0; style < 6; ++style)
+        data.offsets[256 * style + 255] = style < 5 ? data.offsets[256 * (style + 1)] : data.glyphData.size();
+    // Style 1's empty glyph sits right after style 0's character 255.
+    data.offsets[256 + 0] = data.offsets[255];
+    return data;
+}
+
+Bytes withGlass(Bytes font)
+{
+    const uint8_t glass[16] = {25, 0, 0, 0, 50, 0, 0, 0, 10, 0, 0, 0, 50, 63, 63, 0};
+    std::copy(std::begin(glass), std::end(glass), font.begin());
+    return font;
+}
+
+} // namespace
+
+TEST(FontLayout, aFontInTheGamesLayoutComesBackByteForByte)
+{
+    const FontData shipped = gameLayout();
+    FontData gap = shipped;
+    // A byte after the rows of character 40 that no glyph shows.
+    gap.glyphData.insert(gap.glyphData.begin() + gap.offsets[41], '\x55');
+    for (unsigned int k = 41; k < 1536; ++k)
+        ++gap.offsets[k];
+    FontData nothingAtZero = shipped;
+    for (uint32_t& offset : nothingAtZero.offsets)
+        offset += 1;
+    nothingAtZero.glyphData.insert(nothingAtZero.glyphData.begin(), '\x80');
+    const std::pair<const char*, Bytes> cases[] = {
+        {"shipped", withGlass(fontBytes(shipped))},
+        {"with a gap", withGlass(fontBytes(gap))},
+        {"with a byte in front", fontBytes(nothingAtZero)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        std::unique_ptr<Content> content = entry(bytes, "font entry");
+        ASSERT_EQ(content->type(), Content::FONT) << name;
+        const Font::Data data = content->font()->decode();
+        // Every style says the same of its data: character 255 has none, the others do.
+        for (unsigned int style = 0; style < 6; ++style) {
+            EXPECT_FALSE(data.hasData[256 * style + 255]) << name << " style " << style;
+            EXPECT_TRUE(data.hasData[256 * style + 7]) << name << " style " << style;
+            EXPECT_EQ(data.shares[256 * style + 31], static_cast<int>(256 * style)) << name;
+        }
+        std::unique_ptr<Content> again(Font::create(data));
+        EXPECT_EQ(bytesOf(*again), bytes) << name;
+    }
+}
+
+TEST(FontLayout, identicalGlyphsShareAndAnEditedSharingGlyphGetsDataOfItsOwn)
+{
+    Font::Data data;
+    data.heights = {3, 3, 3, 3, 3, 3};
+    for (unsigned int c : {65u, 66u, 67u}) {
+        data.widths[c] = 2;
+        data.hasData[c] = true;
+        data.shades[c] = {1, 0, 0, 2, 3, 3};
+    }
+    std::unique_ptr<Content> created(Font::create(data));
+    Font* font = created->font();
+    EXPECT_EQ(font->offset(0, 66), font->offset(0, 65));
+    EXPECT_EQ(font->offset(0, 67), font->offset(0, 65));
+
+    Font::Data decoded = font->decode();
+    EXPECT_EQ(decoded.shares[66], 65);
+    decoded.shades[66][0] = 4;
+    std::unique_ptr<Content> edited(Font::create(decoded));
+    EXPECT_NE(edited->font()->offset(0, 66), edited->font()->offset(0, 65));
+    EXPECT_EQ(edited->font()->offset(0, 67), edited->font()->offset(0, 65));
+    EXPECT_EQ(edited->font()->decode().shades[66], decoded.shades[66]);
+    EXPECT_EQ(edited->size(), created->size() + 8);
 }

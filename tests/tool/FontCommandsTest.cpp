@@ -136,9 +136,10 @@ TEST_F(FontCommandsTest, aGlyphDrawnInASheetAppearsInTheRebuiltFontAndInRendered
             sheet.setPixel(left + x, top + y, 3);
     ASSERT_TRUE(sheet.save(QString::fromStdString(file("f-0.png"))));
     std::string metrics(readFile(file("f.json")).data(), readFile(file("f.json")).size());
-    const std::string before = "{\"code\": 228, \"width\": 0, \"data\": true}";
-    ASSERT_NE(metrics.find(before), std::string::npos);
-    metrics.replace(metrics.find(before), before.size(), "{\"code\": 228, \"width\": 2, \"data\": true}");
+    // Blank, it shows the data of another blank glyph; drawn, it gets data of its own.
+    const size_t line = metrics.find("{\"code\": 228, \"width\": 0, \"data\": true, \"same\": ");
+    ASSERT_NE(line, std::string::npos);
+    metrics.replace(line, metrics.find('}', line) + 1 - line, "{\"code\": 228, \"width\": 2, \"data\": true}");
     writeFile(file("f.json"), text(metrics));
 
     EXPECT_EQ(toolError({"-cf", file("f.json"), "-o", file("new.bin")}),

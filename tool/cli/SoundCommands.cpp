@@ -9,7 +9,6 @@
 #include "tool/cli/Args.h"
 #include "tool/cli/Editing.h"
 
-#include <cctype>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -28,21 +27,12 @@ std::string baseName(const std::string& path)
     return name.empty() ? "sound" : name;
 }
 
-// A name that is safe as a file name on every system; empty when nothing of it is left.
-std::string safeName(const std::string& name)
-{
-    std::string safe;
-    for (const char c : name)
-        safe += std::isalnum(static_cast<unsigned char>(c)) || c == '-' ? c : '_';
-    return safe.find_first_not_of('_') == std::string::npos ? "" : safe;
-}
-
 // SOUND.LBX's name for entry `index` where it has one and no earlier entry took it, else the
 // archive's base name and the index.
 std::string fileName(const std::string& base, const Lbx::SoundNames& names, unsigned int index,
                      std::set<std::string>& taken)
 {
-    std::string name = safeName(names.of(index));
+    std::string name = names.fileName(index);
     if (name.empty() || taken.count(name))
         name = base + "_" + std::to_string(index);
     taken.insert(name);
