@@ -15,10 +15,11 @@ scale=${SCALE:-1}
 seed=1
 
 # The baselines' tools and the report's JSON reader come on top of the build's packages.
-scripts/install-deps.sh imagemagick hyperfine jq util-linux time
+scripts/install-deps.sh imagemagick hyperfine jq util-linux time xdelta3 bsdiff
 
 cmake -S . -B "$build_dir" -DTAZEK_BUILD_TESTS=OFF -DTAZEK_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$build_dir" -j"$(nproc)" --target tazek-tool tazek-generate tazek-bench tazek-open-all tazek-qt-only
+cmake --build "$build_dir" -j"$(nproc)" --target tazek-tool tazek-generate tazek-bench tazek-open-all tazek-qt-only \
+  tazek-modify
 bin=$build_dir/bin
 
 stamp=$installation/.generated-scale-$scale-seed-$seed
@@ -128,3 +129,5 @@ row "export, rebuild: archives byte-identical" "$identical of $archives" "all" \
 row "tazek-tool -v / Qt-only start (wall)" \
   "$(printf '%.2f (%.1f / %.1f ms)' "$startup_ratio" "$startup_tool" "$startup_qt")" "<= 1.20" \
   "$(verdict "$startup_ratio" 1.2 "<=")"
+
+scripts/bench-mods.sh "$bin" "$installation" "$build_dir/mods" "$repetitions"
