@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/gui/GuiFixtures.h"
 
+#include "forms/ModApplier.h"
+#include "forms/ModMaker.h"
 #include "lbx/File.h"
 #include "tool/gui/AbcostFrame.h"
 #include "tool/gui/CursorFrame.h"
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace tazek::Test {
 namespace {
@@ -294,6 +297,45 @@ TEST(Restore, refusesABackupThatIsNoArchive)
     loaded.click("restore original game file");
     EXPECT_EQ(loaded.errors.size(), 1);
     EXPECT_EQ(readFile(loaded.game.path("HELP")), before);
+}
+
+// Two mods change entry 3 of BEAMS, the later one winning it; a third changes entry 4.
+TEST(ArchivePane, namesTheModOfEachEntryAndListsTheAppliedModsWithWhatTheyLose)
+{
+    Installation game;
+    const auto apply = [&game](const std::string& id, unsigned int index, const std::string& bytes) {
+        Tool::Mod mod;
+        mod.id = id;
+        mod.name = "Mod " + id;
+        const std::unique_ptr<Lbx::Content> entry(File::at(game.path("BEAMS"), index));
+        const std::string base(entry->data(), entry->size());
+        mod.archives.push_back({"BEAMS.LBX", 0, 5, "", {Tool::ModMaker::change(index, base, bytes, 3)}});
+        const std::string path = game.folder.file(id + ".zip");
+        const std::string packed = mod.pack();
+        writeFile(path, Bytes(packed.begin(), packed.end()));
+        Tool::ModApplier::Options options;
+        options.laterWins = true;
+        Tool::ModApplier::apply({path}, game.folder.path(), options);
+    };
+    apply("first", 3, "first's bytes");
+    apply("second", 3, "second's bytes");
+    apply("third", 4, "third's bytes");
+    Loaded loaded(game.folder.path());
+    const QString finished = gridLabel(loaded.grid());
+    EXPECT_NE(finished.indexOf("<ol><li>'first' Mod first <br>BEAMS.LBX 3 overridden by 'second'</li><li>'second' Mod "
+                               "second </li><li>'third' Mod third </li></ol>"),
+              -1)
+        << finished.toStdString();
+
+    select(loaded.window, "BEAMS");
+    auto* model = static_cast<QStandardItemModel*>(qobject_cast<QTreeView*>(gridWidget(loaded.grid(), 1))->model());
+    EXPECT_EQ(model->horizontalHeaderItem(4)->text(), "Mod");
+    const char* const mods[] = {"", "", "", "second", "third"};
+    for (int row = 0; row < 5; ++row)
+        EXPECT_EQ(model->item(row, 4)->text().toStdString(), mods[row]) << row;
+
+    loaded.window.viewModified();
+    EXPECT_EQ(treeText(loaded.window), "BEAMS:3,4 HELP:0,1,2,3,4,5,6");
 }
 
 } // namespace

@@ -93,6 +93,36 @@ QString noArchives(const QString& folder)
 }
 
 // The one local folder that a drag carries, or empty.
+// The mod that last changed entry `index` of `file`, or null.
+const ModJournal::Applied* modOf(const ModJournal& mods, File::LBX_FILE file, unsigned int index)
+{
+    const QString name = QString::fromStdString(File::LBX_FILE_NAME(file)) + ".LBX";
+    for (size_t k = mods.mods.size(); k-- > 0;)
+        for (const ModJournal::EntryRecord& entry : mods.mods[k].entries)
+            if (entry.index == index && QString::fromStdString(entry.archive).compare(name, Qt::CaseInsensitive) == 0)
+                return &mods.mods[k];
+    return nullptr;
+}
+
+// The applied mods in order, each with what a later mod overrides of it.
+std::string modList(const ModJournal& mods)
+{
+    if (mods.mods.empty())
+        return "";
+    std::string text = "<br><br>Applied mods, in order:<ol>";
+    for (size_t k = 0; k < mods.mods.size(); ++k) {
+        std::string overridden;
+        for (const ModJournal::Standing& standing : mods.standing(k))
+            if (standing.overriddenBy)
+                overridden += "<br>" + html(standing.entry->archive).toStdString() + " " +
+                              std::to_string(standing.entry->index) + " overridden by '" +
+                              html(standing.overriddenBy->id).toStdString() + "'";
+        const ModJournal::Applied& mod = mods.mods[k];
+        text += "<li>'" + html(mod.id + "' " + mod.name + " " + mod.version).toStdString() + overridden + "</li>";
+    }
+    return text + "</ol>";
+}
+
 QString droppedFolder(const QMimeData* data)
 {
     if (!data || data->urls().size() != 1 || !data->urls().first().isLocalFile())
@@ -349,13 +379,14 @@ void MainWindow::view(const std::function<bool(const Content*)>& shown, bool mod
             node->setData(true, VIDEO_ROLE);
             model->appendRow(node);
         }
-        if (!archive || (modifiedOnly && !archive->tagged()))
+        if (!archive)
             continue;
         auto* node = item(QString::fromStdString(File::LBX_FILE_NAME(File::LBX_FILE(i))));
         node->setIcon(archive->tagged() ? taggedIcon_ : untouchedIcon_);
         for (unsigned int j = 0; j < archive->size(); ++j) {
             const Content* entry = files_[i]->at(j);
-            if (!shown(entry))
+            // A tagged archive counts as modified whole; in another, the entries a mod changed.
+            if (!shown(entry) || (modifiedOnly && !archive->tagged() && !modOf(mods_, File::LBX_FILE(i), j)))
                 continue;
             auto* child = item(QString::number(j));
             child->setIcon(icons_[entry->type()]);
@@ -481,7 +512,12 @@ bool MainWindow::load(std::string path)
 
 void MainWindow::loaded(File** files)
 {
-    setGridLabel("finished", "Opened directory '" + html(path_).toStdString() + "'.");
+    try {
+        mods_ = ModJournal::read(path_);
+    } catch (const std::exception&) {
+        mods_ = ModJournal();
+    }
+    setGridLabel("finished", "Opened directory '" + html(path_).toStdString() + "'." + modList(mods_));
     files_.reset(files);
     videos_.clear();
     for (unsigned int i = 0; i < File::LBX_UNKNOWN; ++i)
@@ -534,7 +570,7 @@ void MainWindow::showArchive(File::LBX_FILE file)
     File* archive = files_[file];
     auto* table = new QTreeView;
     auto* model = new QStandardItemModel(table);
-    model->setHorizontalHeaderLabels({"Index", "Type", "Size", "Info"});
+    model->setHorizontalHeaderLabels({"Index", "Type", "Size", "Info", "Mod"});
     table->setModel(model);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->setRootIsDecorated(false);
@@ -549,8 +585,10 @@ void MainWindow::showArchive(File::LBX_FILE file)
 
     for (unsigned int i = 0; i < count; ++i) {
         const Content* entry = archive->at(i);
+        const ModJournal::Applied* mod = modOf(mods_, file, i);
         model->appendRow({item(QString::number(i)), item(QString::fromStdString(entry->typeStr())),
-                          item(QString::number(entry->size())), item(QString::fromStdString(entry->contentInfo()))});
+                          item(QString::number(entry->size())), item(QString::fromStdString(entry->contentInfo())),
+                          item(mod ? QString::fromStdString(mod->id) : QString())});
     }
     // Sized again once the table is shown in its final font; Info takes the rest.
     for (int column = 0; column < 3; ++column)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "forms/ModJournal.h"
 #include "lbx/Content.h"
 #include "lbx/File.h"
 #include "tool/gui/LbxWorker.h"
@@ -126,6 +127,8 @@ private:
     QIcon videoIcon_;
     // The files of the catalogue that are videos, not archives: found when a load is handed over.
     std::vector<Lbx::File::LBX_FILE> videos_;
+    // The mods applied to the installation, read when it is loaded.
+    ModJournal mods_;
     QPointer<LbxWorker> worker_;
     QUndoStack* undoStack_;
     QMenu* recentMenu_ = nullptr;
