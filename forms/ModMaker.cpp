@@ -4,11 +4,13 @@
 #include "forms/ModArchive.h"
 #include "forms/ModDelta.h"
 #include "forms/ModText.h"
+#include "forms/Rebuild.h"
 #include "lbx/Content.h"
 #include "lbx/Video.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cstring>
 #include <stdexcept>
@@ -71,6 +73,23 @@ bool isFolder(const std::string& path)
     return QFileInfo(QString::fromStdString(path)).isDir();
 }
 
+// The archives an export folder of -ex was made from, edits and all, rebuilt into `scratch`; any
+// other path as it is. The export of one archive gives that archive when `archive` asks for one.
+std::string rebuilt(const std::string& path, const QTemporaryDir& scratch, bool archive)
+{
+    if (!isFolder(path) || !archivesIn(path).empty())
+        return path;
+    const Rebuild::Exported exported = Rebuild::read(path);
+    Jobs jobs(exported.entries);
+    const std::string out = scratch.path().toStdString() + "/" + std::to_string(QDir(scratch.path()).count());
+    Rebuild::run(exported, out, jobs);
+    if (jobs.failed())
+        throw std::runtime_error("could not rebuild '" + path +
+                                 "': " + (jobs.failures().empty() ? "cancelled" : jobs.failures().front()));
+    const std::vector<std::string> names = archivesIn(out);
+    return archive && names.size() == 1 ? out + "/" + names.front() : out;
+}
+
 void addArchive(Mod& mod, const std::string& name, const std::string& original, const std::string& modified)
 {
     Mod::ArchiveChange archive = ModMaker::changes(name, ModArchive(original), ModArchive(modified), ModDelta::BEST);
@@ -95,8 +114,13 @@ void addFolders(Mod& mod, const std::string& original, const std::string& modifi
 
 } // namespace
 
-Mod ModMaker::make(const std::string& original, const std::string& modified, Mod mod)
+Mod ModMaker::make(const std::string& originalPath, const std::string& modifiedPath, Mod mod)
 {
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw std::runtime_error("could not make a temporary folder");
+    const std::string original = rebuilt(originalPath, scratch, !isFolder(modifiedPath));
+    const std::string modified = rebuilt(modifiedPath, scratch, !isFolder(originalPath));
     if (isFolder(original) != isFolder(modified))
         throw std::runtime_error("'" + original + "' and '" + modified + "' are not both folders or both archives");
     if (isFolder(original))

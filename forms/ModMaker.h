@@ -13,8 +13,9 @@ class ModArchive;
 class ModMaker
 {
 public:
-    // `mod` with the changes from `original` to `modified`, two installation folders or two
-    // archives; the archive's name in the mod is the original's file name.
+    // `mod` with the changes from `original` to `modified`: two installation folders, two archives
+    // or export folders of -ex standing for either; the archive's name in the mod is the original's
+    // file name.
     static Mod make(const std::string& original, const std::string& modified, Mod mod);
     // The changes that turn `base` into `result`, the archive `name`; deltas at `level`.
     static Mod::ArchiveChange changes(const std::string& name, ModArchive&& base, ModArchive&& result, int level);

@@ -133,8 +133,9 @@ const Command COMMANDS[] = {
     {"--make-mod", "-mm", makeMod,
      "<original> <modified> [--id <id>] [--name <name>] [--version <version>] [--description <text>] "
      "[--author <name>] <outpath>",
-     "Make a mod of what differs between two installation folders or two lbx files: the changed entries\n"
-     "only, each whole or as a delta against the original entry, text entries string by string.\n"
+     "Make a mod of what differs between two installation folders or two lbx files, either of which may be\n"
+     "a folder written by --export: the changed entries only, each whole or as a delta against the original\n"
+     "entry, text entries string by string.\n"
      "The mod is a zip file whose mod.json says what it holds; the id defaults to the file's name.",
      "original modified --name \"Better fonts\" --version 1.0 -o better-fonts.zip\n"
      "ESTRINGS.LBX NEW.LBX --id typo-fix -o typo-fix.zip"},

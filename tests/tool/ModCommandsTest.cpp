@@ -186,6 +186,21 @@ TEST_F(ModCommandsTest, applyingToAnotherFolderWritesOnlyTheChangedArchives)
     expectSame(game, dir.file("orig"));
 }
 
+TEST_F(ModCommandsTest, anExportFolderStandsForTheArchivesItWasExportedFrom)
+{
+    const std::string modified =
+        variant("mod", {textTable({"Hello", "World", "3rd"}), pattern(30000, 1), text("small")});
+    expectOk({"-ex", dir.file("orig"), "-q", "-o", dir.file("all")});
+    expectOk({"-ex", dir.file("orig/A.LBX"), "-q", "-o", dir.file("one")});
+    for (const std::vector<std::string>& sides : {std::vector<std::string>{dir.file("all"), modified},
+                                                  std::vector<std::string>{dir.file("one"), modified + "/A.LBX"}}) {
+        expectOk({"-mm", sides[0], sides[1], "-o", dir.file("m.zip")});
+        expectOk({"-am", dir.file("m.zip"), game});
+        EXPECT_EQ(readFile(game + "/A.LBX"), readFile(modified + "/A.LBX"));
+        expectOk({"-rm", "m", game});
+    }
+}
+
 TEST_F(ModCommandsTest, makingRefusesArchivesThatLoseEntriesOrHaveNoOriginal)
 {
     const std::string fewer = variant("fewer", {textTable(strings)});
