@@ -4,16 +4,21 @@
 #include "tool/gui/MainWindow.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QSlider>
 #include <QTabBar>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -90,7 +95,9 @@ bool isControl(QWidget* widget)
 {
     return qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget) ||
            qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QSlider*>(widget) ||
-           qobject_cast<QLineEdit*>(widget) || qobject_cast<QTabBar*>(widget);
+           qobject_cast<QLineEdit*>(widget) || qobject_cast<QTabBar*>(widget) ||
+           qobject_cast<QAbstractItemView*>(widget) || qobject_cast<QPlainTextEdit*>(widget) ||
+           qobject_cast<QTextEdit*>(widget);
 }
 
 TEST_F(DefaultSize, everyControlOfAPictureIsInView)
@@ -123,6 +130,38 @@ TEST_F(DefaultSize, everyControlOfAPictureIsInView)
             }
         }
     }
+}
+
+TEST_F(DefaultSize, everyControlHasANameOfItsOwn)
+{
+    const struct
+    {
+        const char* archive;
+        int entry;
+    } shown[] = {{"BEAMS", -1}, {"BEAMS", 0}, {"BEAMS", 1}, {"BEAMS", 2}, {"FONTS", 1},
+                 {"HELP", 2},   {"HELP", 3},  {"HELP", 4},  {"HELP", 5},  {"HELP", 6}};
+    for (const auto& each : shown) {
+        SCOPED_TRACE(std::string(each.archive) + " " + std::to_string(each.entry));
+        select(*window, each.archive, each.entry);
+        flushDeletions();
+        for (QWidget* widget : window->centralWidget()->findChildren<QWidget*>()) {
+            // The parts of a view, a spin box or a combo box are announced with it.
+            QWidget* whole = widget->parentWidget();
+            if (isControl(widget) && !qobject_cast<QAbstractSpinBox*>(whole) && !qobject_cast<QComboBox*>(whole) &&
+                !qobject_cast<QAbstractItemView*>(whole)) {
+                EXPECT_FALSE(spokenName(widget).isEmpty()) << widget->metaObject()->className();
+            }
+        }
+    }
+    QWidget* beams1 = open("BEAMS", 1);
+    QStringList flags;
+    for (QGroupBox* box : beams1->findChildren<QGroupBox*>()) {
+        if (box->title() == "Preferences") {
+            for (QCheckBox* flag : box->findChildren<QCheckBox*>())
+                flags << spokenName(flag);
+        }
+    }
+    EXPECT_EQ(flags, QStringList({"Clear", "Loop", "Palette", "Raw", "Shadows"}));
 }
 
 } // namespace

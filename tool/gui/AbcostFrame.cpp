@@ -16,6 +16,7 @@ AbcostFrame::AbcostFrame(Lbx::File** files, Lbx::File::LBX_FILE file, unsigned i
     const unsigned int size = content_->size();
     const auto* bytes = reinterpret_cast<const unsigned char*>(content_->data());
     table_ = new QTableWidget(static_cast<int>((size + COLUMNS - 1) / COLUMNS), COLUMNS);
+    table_->setAccessibleName("Ability costs");
     for (int column = 0; column < COLUMNS; ++column)
         table_->setHorizontalHeaderItem(column, new QTableWidgetItem("+" + QString::number(column)));
     for (unsigned int k = 0; k < size; ++k) {

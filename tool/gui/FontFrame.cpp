@@ -35,9 +35,12 @@ int cellWidth(const Font::Data& data, unsigned int style)
     return std::max(1, static_cast<int>(*std::max_element(first, first + Font::CHARACTERS)));
 }
 
-QLabel* label(const QString& text)
+// A label that names `buddy` to a screen reader too.
+QLabel* label(const QString& text, QWidget* buddy)
 {
-    return new QLabel(text);
+    auto* label = new QLabel(text);
+    label->setBuddy(buddy);
+    return label;
 }
 
 } // namespace
@@ -58,12 +61,17 @@ FontFrame::FontFrame(File** files, File::LBX_FILE file, unsigned int index)
     zoom_->setRange(1, 8);
     zoom_->setValue(2);
     zoom_->setSuffix("x");
+    style_->setAccessibleName("Style");
+    zoom_->setAccessibleName("Zoom");
+    palette_->setAccessibleName("Palette");
+    first_->setAccessibleName("First colour of the set");
+    sample_->setAccessibleName("Sample text");
 
     auto* controls = new QHBoxLayout;
-    for (QWidget* widget :
-         {static_cast<QWidget*>(label("Style:")), static_cast<QWidget*>(style_), static_cast<QWidget*>(label("Zoom:")),
-          static_cast<QWidget*>(zoom_), static_cast<QWidget*>(label("Palette:")), static_cast<QWidget*>(palette_),
-          static_cast<QWidget*>(first_), static_cast<QWidget*>(save_)})
+    for (QWidget* widget : {static_cast<QWidget*>(label("Style:", style_)), static_cast<QWidget*>(style_),
+                            static_cast<QWidget*>(label("Zoom:", zoom_)), static_cast<QWidget*>(zoom_),
+                            static_cast<QWidget*>(label("Palette:", palette_)), static_cast<QWidget*>(palette_),
+                            static_cast<QWidget*>(first_), static_cast<QWidget*>(save_)})
         controls->addWidget(widget);
     controls->addStretch();
     auto* scroll = new QScrollArea;

@@ -163,6 +163,7 @@ MainWindow::MainWindow(std::string path, std::string help)
     auto* layout = new QHBoxLayout(central);
     layout->setContentsMargins(2, 2, 2, 2);
     tree_->hide();
+    tree_->setAccessibleName("Archives");
     tree_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
     auto* pane = new QWidget;
     pane->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -569,6 +570,7 @@ void MainWindow::showArchive(File::LBX_FILE file)
     clearGrid();
     File* archive = files_[file];
     auto* table = new QTreeView;
+    table->setAccessibleName("Entries");
     auto* model = new QStandardItemModel(table);
     model->setHorizontalHeaderLabels({"Index", "Type", "Size", "Info", "Mod"});
     table->setModel(model);

@@ -58,6 +58,7 @@ RecordFrame::RecordFrame(Lbx::File** files, Lbx::File::LBX_FILE file, unsigned i
         const RecordTable table = tableOf(*content_);
         const int columns = static_cast<int>(table.fields().size());
         table_ = new QTableWidget(static_cast<int>(table.count()), columns);
+        table_->setAccessibleName("Records");
         for (int column = 0; column < columns; ++column)
             table_->setHorizontalHeaderItem(
                 column, new QTableWidgetItem(QString::fromStdString(table.fields()[static_cast<size_t>(column)].name)));

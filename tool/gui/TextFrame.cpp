@@ -51,17 +51,20 @@ TextFrame::TextFrame(File** files, File::LBX_FILE file, unsigned int index) : Co
     encoding_ = new QComboBox;
     encoding_->addItems({"1252", "1251", "1250", "437", "850", "latin1"});
     encoding_->setToolTip("the code page that reads the letters");
+    encoding_->setAccessibleName("Code page");
     style_ = new QSpinBox;
     style_->setRange(0, Content::Font::STYLES - 1);
     style_->setValue(defaultStyle);
     style_->setPrefix("style ");
     style_->setToolTip("the style of the game's font in which widths are measured");
+    style_->setAccessibleName("Font style of the widths");
     problems_ = new QLabel;
     problems_->setWordWrap(true);
     table_ = new QTableWidget(0, COLUMNS);
     table_->setHorizontalHeaderLabels(
         {"Index", "Record", "Offset", "String", "Length", "Room left", "Width", "Original width"});
     table_->verticalHeader()->hide();
+    table_->setAccessibleName("Strings");
     table_->horizontalHeader()->setSectionResizeMode(STRING, QHeaderView::Stretch);
     table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
@@ -73,11 +76,14 @@ TextFrame::TextFrame(File** files, File::LBX_FILE file, unsigned int index) : Co
     connect(this, &TextFrame::stringEdited, this, &TextFrame::edit, Qt::QueuedConnection);
 
     auto* layout = new QGridLayout(this);
+    auto* codePage = new QLabel("Code page:");
+    codePage->setBuddy(encoding_);
     layout->addWidget(summary_, 0, 0);
-    layout->addWidget(encoding_, 0, 1);
-    layout->addWidget(style_, 0, 2);
-    layout->addWidget(table_, 1, 0, 1, 3);
-    layout->addWidget(problems_, 2, 0, 1, 3);
+    layout->addWidget(codePage, 0, 1);
+    layout->addWidget(encoding_, 0, 2);
+    layout->addWidget(style_, 0, 3);
+    layout->addWidget(table_, 1, 0, 1, 4);
+    layout->addWidget(problems_, 2, 0, 1, 4);
     layout->setColumnStretch(0, 1);
     readOriginals();
     fill();
