@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace tazek::Test {
@@ -122,6 +124,58 @@ TEST_F(FontFrameTest, savingTheSheetWritesTheShadesAsPixelValues)
     frame->saveSheet();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].startsWith("<b>Could not save sheet.</b>"));
+}
+
+// How far apart two colours are for the eye, 1 to 21, as the web's accessibility rules measure it.
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    const double x = luminance(a) + 0.05;
+    const double y = luminance(b) + 0.05;
+    return std::max(x, y) / std::min(x, y);
+}
+
+TEST_F(FontFrameTest, theRampsBodyStandsOutFromTheGroundOfTheSample)
+{
+    frame->sampleText()->setText("A");
+    frame->show();
+    // Row 2 of 'A' is transparent: the sample's ground shows there.
+    const QColor ground = frame->sampleView()->grab().toImage().pixelColor(0, 2);
+    EXPECT_GE(contrast(ramp(1), ground), 3.0) << ground.name().toStdString();
+}
+
+TEST(FontFrameOfABrokenFont, showsTheGlyphsThatDecodeAndSaysWhereDecodingFails)
+{
+    Bytes font = glyphFont();
+    // The offset of style 1's 'B' points far past the entry.
+    const size_t offset = 2972 + 4 * (256 + 'B');
+    std::fill(font.begin() + static_cast<long>(offset), font.begin() + static_cast<long>(offset) + 4, 0x7F);
+    Installation game;
+    writeFile(game.path("IFONTS"), archive({font, cursorEntry(40)}));
+    Tool::Gui::MainWindow window{"", ""};
+    loadAndWait(window, game.folder.path());
+    FontFrame frame(window.files(), File::IFONTS, 0);
+    QStringList errors;
+    frame.showError = [&errors](const QString&, const QString& text) { errors << text; };
+    frame.styleChoice()->setCurrentIndex(1);
+
+    EXPECT_FALSE(frame.undecodedLabel()->isHidden());
+    const QString undecoded = frame.undecodedLabel()->text();
+    EXPECT_TRUE(undecoded.contains("IFONTS.LBX[0]: style 1, character 66 starts at ")) << undecoded.toStdString();
+    EXPECT_TRUE(undecoded.endsWith(", past the end of the entry")) << undecoded.toStdString();
+    const QImage sheet = frame.sheetView()->pixmap(Qt::ReturnByValue).toImage();
+    bool found = false;
+    for (int y = 0; y < sheet.height() && !found; ++y)
+        for (int x = 0; x < sheet.width() && !found; ++x)
+            found = sheet.pixelColor(x, y) == ramp(8); // the 'A' that decodes
+    EXPECT_TRUE(found);
+    frame.sampleText()->setText("AB");
+    EXPECT_TRUE(frame.widthLabel()->text().startsWith("width 5; cannot draw: "))
+        << frame.widthLabel()->text().toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
 
 } // namespace

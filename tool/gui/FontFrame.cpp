@@ -7,15 +7,17 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
 
 #include <algorithm>
+#include <memory>
+#include <stdexcept>
 
 namespace tazek::Tool::Gui {
 
@@ -28,6 +30,8 @@ namespace {
 const QString RAMP = "built-in ramp";
 // Room above each cell for its caption.
 constexpr int CAPTION = 12;
+// The ground of the cells and the sample: the ramp's bright body and dark shadow both read on it.
+const QColor CELL(72, 78, 92);
 
 int cellWidth(const Font::Data& data, unsigned int style)
 {
@@ -43,15 +47,47 @@ QLabel* label(const QString& text, QWidget* buddy)
     return label;
 }
 
+// Every glyph that decodes, the others left blank; `problem` says where decoding fails first.
+// Glyphs past the pixels the entry's bytes can describe are not decoded at all.
+Font::Data decodeWhatDecodes(const Font& font, unsigned int bytes, QString* problem)
+{
+    try {
+        return font.decode();
+    } catch (const std::exception& e) {
+        *problem = QString::fromStdString(e.what());
+    }
+    Font::Data data;
+    for (unsigned int style = 0; style < Font::STYLES; ++style)
+        data.heights[style] = font.height(style);
+    uint64_t pixels = 0;
+    for (unsigned int k = 0; k < Font::GLYPHS; ++k) {
+        const unsigned int style = k / Font::CHARACTERS;
+        const unsigned int character = k % Font::CHARACTERS;
+        data.widths[k] = font.width(style, character);
+        data.hasData[k] = font.hasData(style, character);
+        pixels += uint64_t{data.widths[k]} * data.heights[style];
+        if (!data.hasData[k] || pixels > uint64_t{255} * bytes)
+            continue;
+        try {
+            const std::unique_ptr<uint8_t[]> shades(font.shades(style, character));
+            data.shades[k].assign(shades.get(), shades.get() + size_t{data.widths[k]} * data.heights[style]);
+        } catch (const std::exception&) {
+            // Left blank: the first failure is named above.
+        }
+    }
+    return data;
+}
+
 } // namespace
 
 FontFrame::FontFrame(File** files, File::LBX_FILE file, unsigned int index)
     : ContentFrame(files, file, index), askSaveName([this] {
           return QFileDialog::getSaveFileName(this, "Save sheet", QString(), "Image Files (*.png)");
       }),
-      font_(content_->font()), data_(font_->decode()), style_(new QComboBox), palette_(new QComboBox),
-      first_(new QSpinBox), zoom_(new QSpinBox), sample_(new QLineEdit("The quick brown fox jumps over the lazy dog.")),
-      sheetView_(new QLabel), sampleView_(new QLabel), width_(new QLabel), save_(new QPushButton("Save sheet"))
+      font_(content_->font()), data_(decodeWhatDecodes(*font_, content_->size(), &undecoded_)), style_(new QComboBox),
+      palette_(new QComboBox), first_(new QSpinBox), zoom_(new QSpinBox),
+      sample_(new QLineEdit("The quick brown fox jumps over the lazy dog.")), sheetView_(new QLabel),
+      sampleView_(new QLabel), width_(new QLabel), save_(new QPushButton("Save sheet"))
 {
     for (unsigned int style = 0; style < Font::STYLES; ++style)
         style_->addItem(QString("%1 (height %2)").arg(style).arg(data_.heights[style]));
@@ -67,27 +103,42 @@ FontFrame::FontFrame(File** files, File::LBX_FILE file, unsigned int index)
     first_->setAccessibleName("First colour of the set");
     sample_->setAccessibleName("Sample text");
 
-    auto* controls = new QHBoxLayout;
-    for (QWidget* widget : {static_cast<QWidget*>(label("Style:", style_)), static_cast<QWidget*>(style_),
-                            static_cast<QWidget*>(label("Zoom:", zoom_)), static_cast<QWidget*>(zoom_),
-                            static_cast<QWidget*>(label("Palette:", palette_)), static_cast<QWidget*>(palette_),
-                            static_cast<QWidget*>(first_), static_cast<QWidget*>(save_)})
-        controls->addWidget(widget);
-    controls->addStretch();
+    // Two rows, so that every control stays in view beside the archive tree.
+    auto* controls = new QGridLayout;
+    controls->addWidget(label("Style:", style_), 0, 0);
+    controls->addWidget(style_, 0, 1);
+    controls->addWidget(label("Zoom:", zoom_), 0, 2);
+    controls->addWidget(zoom_, 0, 3);
+    controls->addWidget(save_, 0, 4);
+    controls->addWidget(label("Palette:", palette_), 1, 0);
+    controls->addWidget(palette_, 1, 1);
+    controls->addWidget(first_, 1, 2, 1, 2);
+    controls->setColumnStretch(5, 1);
+    undecodedLabel_ = new QLabel("Not every glyph decodes; those that do not are blank. " + undecoded_);
+    undecodedLabel_->setTextFormat(Qt::PlainText);
+    undecodedLabel_->setWordWrap(true);
+    undecodedLabel_->setVisible(!undecoded_.isEmpty());
     auto* scroll = new QScrollArea;
     scroll->setWidget(sheetView_);
     scroll->setWidgetResizable(false);
     auto* sampleScroll = new QScrollArea;
     sampleScroll->setWidget(sampleView_);
     sampleScroll->setMinimumHeight(80);
+    QPalette ground = sampleScroll->palette();
+    ground.setColor(QPalette::Window, CELL);
+    for (QWidget* widget : {sampleScroll->viewport(), static_cast<QWidget*>(sampleView_)}) {
+        widget->setPalette(ground);
+        widget->setAutoFillBackground(true);
+    }
 
     auto* layout = new QGridLayout(this);
-    layout->addLayout(controls, 0, 0, 1, 2);
-    layout->addWidget(sample_, 1, 0);
-    layout->addWidget(width_, 1, 1);
-    layout->addWidget(sampleScroll, 2, 0, 1, 2);
-    layout->addWidget(scroll, 3, 0, 1, 2);
-    layout->setRowStretch(3, 1);
+    layout->addWidget(undecodedLabel_, 0, 0, 1, 2);
+    layout->addLayout(controls, 1, 0, 1, 2);
+    layout->addWidget(sample_, 2, 0);
+    layout->addWidget(width_, 2, 1);
+    layout->addWidget(sampleScroll, 3, 0, 1, 2);
+    layout->addWidget(scroll, 4, 0, 1, 2);
+    layout->setRowStretch(4, 1);
 
     connect(style_, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &FontFrame::redraw);
     connect(zoom_, QOverload<int>::of(&QSpinBox::valueChanged), this, &FontFrame::redraw);
@@ -158,7 +209,7 @@ QImage FontFrame::sheet() const
     painter.setFont(small);
     for (int c = 0; c < static_cast<int>(Font::CHARACTERS); ++c) {
         const QRect cell(c % 16 * cellWidth, c / 16 * cellHeight, cellWidth - 1, cellHeight - 1);
-        painter.fillRect(cell, QColor(72, 78, 92));
+        painter.fillRect(cell, CELL);
         painter.setPen(QColor(220, 224, 232));
         const unsigned int k = Font::CHARACTERS * style + static_cast<unsigned int>(c);
         painter.drawText(cell.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop,
@@ -194,14 +245,20 @@ void FontFrame::redraw()
         const QImage drawn = sheet();
         sheetView_->setPixmap(QPixmap::fromImage(drawn));
         sheetView_->resize(drawn.size());
+    } catch (const std::exception& e) {
+        showError("Error", "Error: " + QString::fromStdString(e.what()).toHtmlEscaped());
+    }
+    const int width =
+        font_->textWidth(static_cast<unsigned int>(style_->currentIndex()), sample_->text().toLatin1().toStdString());
+    // A glyph that does not decode leaves the sample undrawn, not the frame.
+    try {
         const QImage text = sample();
         sampleView_->setPixmap(QPixmap::fromImage(text));
         sampleView_->resize(text.size());
-        width_->setText(QString("width %1")
-                            .arg(font_->textWidth(static_cast<unsigned int>(style_->currentIndex()),
-                                                  sample_->text().toLatin1().toStdString())));
+        width_->setText(QString("width %1").arg(width));
     } catch (const std::exception& e) {
-        showError("Error", "Error: " + QString::fromStdString(e.what()).toHtmlEscaped());
+        sampleView_->clear();
+        width_->setText(QString("width %1; cannot draw: %2").arg(width).arg(QString::fromStdString(e.what())));
     }
 }
 

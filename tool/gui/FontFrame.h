@@ -5,6 +5,7 @@
 #include "tool/gui/ContentFrame.h"
 
 #include <QImage>
+#include <QString>
 #include <QVector>
 
 #include <cstdint>
@@ -27,7 +28,7 @@ class FontFrame : public ContentFrame
     Q_OBJECT
 
 public:
-    // Throws when the entry is no font or its glyphs do not decode.
+    // Throws when the entry is no font; shows the glyphs that decode when others do not.
     FontFrame(Lbx::File** files, Lbx::File::LBX_FILE file, unsigned int index);
 
     // The colour of each pixel value of the sheet: 0 transparent, shade b from the colour set.
@@ -45,6 +46,8 @@ public:
     QLabel* sampleView() const { return sampleView_; }
     QLabel* widthLabel() const { return width_; }
     QPushButton* saveButton() const { return save_; }
+    // Says where decoding the glyphs fails; hidden when all decode.
+    QLabel* undecodedLabel() const { return undecodedLabel_; }
 
     // Asks for the file to save the sheet to; an empty name means cancelled. Tests replace it.
     std::function<QString()> askSaveName;
@@ -55,6 +58,8 @@ private:
     void redraw();
     QImage sample() const;
 
+    // Where decoding the glyphs fails, or empty.
+    QString undecoded_;
     Lbx::Content::Font* font_;
     Lbx::Content::Font::Data data_;
     std::unique_ptr<uint8_t[]> colourSource_;
@@ -67,6 +72,7 @@ private:
     QLabel* sampleView_ = nullptr;
     QLabel* width_ = nullptr;
     QPushButton* save_ = nullptr;
+    QLabel* undecodedLabel_ = nullptr;
 };
 
 } // namespace tazek::Tool::Gui
