@@ -172,7 +172,10 @@ Mod::EntryChange ModMaker::bytesChange(unsigned int index, const std::string& ba
     change.result = {result.size(), ModDelta::hash(result)};
     std::string delta = ModDelta::make(base, result, level);
     change.storage = delta.size() < result.size() ? Mod::Storage::DELTA : Mod::Storage::WHOLE;
-    change.data = change.storage == Mod::Storage::DELTA ? std::move(delta) : result;
+    if (change.storage == Mod::Storage::DELTA)
+        change.data = std::move(delta);
+    else
+        change.data = result;
     return change;
 }
 
