@@ -74,10 +74,9 @@ private:
 
     void take(const QString& line)
     {
-        if (line.isEmpty() || line.startsWith("#~") || line.startsWith("#|") || line.startsWith("#:") || line == "#" ||
-            line.startsWith("# ")) {
+        // Translator comments, references, previous and obsolete entries do not matter here.
+        if (line.isEmpty() || (line.startsWith('#') && !line.startsWith("#.") && !line.startsWith("#,")))
             return;
-        }
         if (line.startsWith("#.") || line.startsWith("#,")) {
             if (state_ == STR)
                 finish();
