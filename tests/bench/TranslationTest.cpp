@@ -183,11 +183,10 @@ TEST_F(Translation, FontFromDrawsCyrillicThatRendersThroughRenderText)
     if (!tazek::Test::exists(dejaVuSans))
         GTEST_SKIP() << "fonts-dejavu-core is not installed";
     TempDir out;
-    // "Привет" in code page 1251, capitals and small letters.
+    // "Привет" in code page 1251, with every small letter of the alphabet.
     const std::string privet = "\xCF\xF0\xE8\xE2\xE5\xF2";
-    const auto result =
-        run(TAZEK_TOOL_PATH, {"-ff", dejaVuSans, "0xC2,0xC5,0xC8,0xCF-0xD2,0xE2,0xE5,0xE8,0xEF-0xF2",
-                              game_->file("FONTS.LBX"), "0", "--encoding", "1251", "-o", out.file("font.bin")});
+    const auto result = run(TAZEK_TOOL_PATH, {"-ff", dejaVuSans, "0xCF,0xE0-0xFF", game_->file("FONTS.LBX"), "0",
+                                              "--encoding", "1251", "-o", out.file("font.bin")});
     ASSERT_EQ(result.status, 0) << result.err;
     std::unique_ptr<Content> font(new Content(out.file("font.bin")));
     ASSERT_EQ(font->type(), Content::FONT);
@@ -220,14 +219,14 @@ TEST_F(Translation, FontFromRefusesGlyphDataPastTheGamesLimitWithTheTotal)
         GTEST_SKIP() << "fonts-dejavu-core is not installed";
     TempDir out;
     Content::Font::Data tall;
-    tall.heights.fill(60);
+    tall.heights = {100, 110, 120, 130, 140, 150};
     std::unique_ptr<Content> base(Content::Font::create(tall));
     base->write(out.file("tall.bin"));
     const auto result =
-        run(TAZEK_TOOL_PATH, {"-ff", dejaVuSans, "0x41-0x5A,0x61-0x7A", out.file("tall.bin"), "-o", out.file("f.bin")});
+        run(TAZEK_TOOL_PATH, {"-ff", dejaVuSans, "0x21-0x7E", out.file("tall.bin"), "-o", out.file("f.bin")});
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("the game's limit of 65535 bytes"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("the glyph data would take about "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("error: glyph data of "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(" bytes passes the game's limit of 65535 bytes"), std::string::npos) << result.err;
     EXPECT_FALSE(tazek::Test::exists(out.file("f.bin")));
 }
 

@@ -139,20 +139,6 @@ std::string farGlyphs(const Content::Font& font)
            "; one of the game's print paths draws them wrongly\n";
 }
 
-// The glyph data `data` would take, style by style, for a font past the game's limit.
-uint64_t glyphTotal(const Content::Font::Data& data)
-{
-    uint64_t total = 0;
-    for (unsigned int style = 0; style < Content::Font::STYLES; ++style) {
-        Content::Font::Data one = data;
-        for (unsigned int k = 0; k < Content::Font::GLYPHS; ++k)
-            one.hasData[k] = one.hasData[k] && k / Content::Font::CHARACTERS == style;
-        std::unique_ptr<Content> part(Content::Font::create(one));
-        total += glyphBytes(*part);
-    }
-    return total;
-}
-
 std::string problemText(const std::vector<TranslationCheck::Problem>& problems, bool json)
 {
     return json ? TranslationCheck::json(problems).toStdString() : TranslationCheck::report(problems);
@@ -258,13 +244,7 @@ std::string fontFrom()
     }
     if (!lacking.empty())
         throw std::runtime_error("the outline font has no glyph for '" + lacking + "'");
-    std::unique_ptr<Content> font;
-    try {
-        font.reset(Content::Font::create(data));
-    } catch (const std::runtime_error& e) {
-        throw std::runtime_error(std::string(e.what()) + "; the glyph data would take about " +
-                                 std::to_string(glyphTotal(data)) + " bytes: draw fewer characters");
-    }
+    std::unique_ptr<Content> font(Content::Font::create(data));
     font->write(out);
     std::string text = farGlyphs(*font->font());
     if (std::find(codes.begin(), codes.end(), Content::Font::CHARACTERS - 1) != codes.end())
