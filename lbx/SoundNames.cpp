@@ -57,14 +57,19 @@ std::string SoundNames::fileName(unsigned int index) const
     return safe.find_first_not_of('_') == std::string::npos ? "" : safe;
 }
 
-std::string SoundNames::info(unsigned int index, const Content& entry) const
+std::string SoundNames::contentInfo(unsigned int index, const Content& entry) const
 {
     if (table_ && index == 0)
-        return entry.info("name table, " + std::to_string(records_.size()) + " names");
+        return "name table, " + std::to_string(records_.size()) + " names";
     const std::string name = of(index);
     if (name.empty() || entry.type() != Content::SOUND)
-        return entry.info();
-    return entry.info(name + ", " + entry.contentInfo());
+        return entry.contentInfo();
+    return name + ", " + entry.contentInfo();
+}
+
+std::string SoundNames::info(unsigned int index, const Content& entry) const
+{
+    return entry.info(contentInfo(index, entry));
 }
 
 } // namespace tazek::Lbx

@@ -37,8 +37,10 @@ public:
     // byte '_'), or "" when it has none or nothing of it is left.
     std::string fileName(unsigned int index) const;
     const std::vector<std::string>& records() const { return records_; }
-    // The description line of entry `index` (as Content::info gives it) with the entry's name in
-    // front of its info, and the table described as one.
+    // The info of entry `index` (as Content::contentInfo gives it) with the entry's name in front,
+    // and the table described as one.
+    std::string contentInfo(unsigned int index, const Content& entry) const;
+    // The description line of entry `index` (as Content::info gives it) with that info.
     std::string info(unsigned int index, const Content& entry) const;
 
 private:

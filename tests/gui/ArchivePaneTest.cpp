@@ -154,6 +154,41 @@ TEST(Selection, eachEntryTypeShowsItsLabelOrFrame)
     EXPECT_TRUE(loaded.errors.isEmpty()) << loaded.errors.join("\n").toStdString();
 }
 
+TEST(Selection, theSoundsOfSoundLbxAreNamedAndItsNameTableIsAList)
+{
+    TempDir game;
+    Bytes names;
+    for (const std::string name : {"CLICK", "BOOM", "NEW"}) {
+        putText(names, name);
+        names.resize(names.size() + 20 - name.size(), 0);
+    }
+    writeFile(game.file("SOUND.LBX"), archive({names, wave(3), wave(5)}));
+    Loaded loaded(game.path());
+    select(loaded.window, "SOUND");
+    auto* table = qobject_cast<QTreeView*>(gridWidget(loaded.grid(), 1));
+    ASSERT_NE(table, nullptr);
+    auto* model = static_cast<QStandardItemModel*>(table->model());
+    EXPECT_EQ(model->item(0, 3)->text(), "name table, 3 names");
+    EXPECT_EQ(model->item(1, 3)->text(), "CLICK, 22050 Hz, mono, 8-bit, 0.00 s");
+
+    select(loaded.window, "SOUND", 0);
+    auto* list = qobject_cast<QTreeView*>(gridWidget(loaded.grid(), 1));
+    ASSERT_NE(list, nullptr);
+    auto* rows = static_cast<QStandardItemModel*>(list->model());
+    ASSERT_EQ(rows->rowCount(), 3);
+    EXPECT_EQ(rows->item(1, 1)->text(), "2");
+    EXPECT_EQ(rows->item(1, 2)->text(), "BOOM");
+
+    select(loaded.window, "SOUND", 2);
+    auto* frame = qobject_cast<Tool::Gui::SoundFrame*>(gridWidget(loaded.grid(), 0));
+    ASSERT_NE(frame, nullptr);
+    QStringList labels;
+    for (const QLabel* label : frame->findChildren<QLabel*>())
+        labels << label->text();
+    EXPECT_TRUE(labels.contains("BOOM, 22050 Hz, mono, 8-bit, 0.00 s")) << labels.join("|").toStdString();
+    EXPECT_TRUE(loaded.errors.isEmpty()) << loaded.errors.join("\n").toStdString();
+}
+
 TEST(Selection, deselectingShowsTheDefaultLabel)
 {
     Loaded loaded;

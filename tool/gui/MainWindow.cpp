@@ -4,6 +4,7 @@
 #include "forms/Convert.h"
 #include "forms/Palettes.h"
 #include "lbx/Graphic.h"
+#include "lbx/SoundNames.h"
 #include "lbx/Video.h"
 #include "lbx/Write.h"
 #include "tool/Version.h"
@@ -585,11 +586,13 @@ void MainWindow::showArchive(File::LBX_FILE file)
     grid_->addWidget(label, 0, 0);
     grid_->addWidget(table, 1, 0);
 
+    const Lbx::SoundNames names(*archive);
     for (unsigned int i = 0; i < count; ++i) {
         const Content* entry = archive->at(i);
         const ModJournal::Applied* mod = modOf(mods_, file, i);
         model->appendRow({item(QString::number(i)), item(QString::fromStdString(entry->typeStr())),
-                          item(QString::number(entry->size())), item(QString::fromStdString(entry->contentInfo())),
+                          item(QString::number(entry->size())),
+                          item(QString::fromStdString(names.contentInfo(i, *entry))),
                           item(mod ? QString::fromStdString(mod->id) : QString())});
     }
     // Sized again once the table is shown in its final font; Info takes the rest.
@@ -615,9 +618,12 @@ void MainWindow::showVideo(File::LBX_FILE file)
 void MainWindow::contentSelected(File::LBX_FILE file, unsigned int index)
 {
     try {
-        const Content* entry = ContentFrame::archive(files_.get(), file)->at(index);
+        File* archive = ContentFrame::archive(files_.get(), file);
+        const Content* entry = archive->at(index);
         const EntryKinds::Kind& kind = EntryKinds::of(entry->type());
-        if (kind.frame) {
+        if (Lbx::SoundNames::isTable(archive->path(), index, *entry)) {
+            showNameTable(Lbx::SoundNames(*archive));
+        } else if (kind.frame) {
             clearGrid();
             QWidget* frame = kind.frame(files_.get(), file, index);
             watchSaves(frame);
@@ -629,6 +635,26 @@ void MainWindow::contentSelected(File::LBX_FILE file, unsigned int index)
     } catch (const std::exception& e) {
         showError("Error", "Error: " + QString::fromStdString(e.what()));
     }
+}
+
+void MainWindow::showNameTable(const Lbx::SoundNames& names)
+{
+    clearGrid();
+    auto* list = new QTreeView;
+    auto* model = new QStandardItemModel(list);
+    model->setHorizontalHeaderLabels({"Record", "Entry", "Name"});
+    list->setModel(model);
+    list->setRootIsDecorated(false);
+    list->setAccessibleName("Sound names");
+    for (size_t i = 0; i < names.records().size(); ++i)
+        model->appendRow({item(QString::number(i)), item(QString::number(i + 1)),
+                          item(QString::fromLatin1(names.records()[i].c_str()))});
+    list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    auto* label = new QLabel(
+        QString("The names of the sounds: record i names entry i + 1 (%1 names).").arg(names.records().size()));
+    grid_->addWidget(label, 0, 0);
+    grid_->addWidget(list, 1, 0);
 }
 
 void MainWindow::onUnpack()

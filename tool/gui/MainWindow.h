@@ -24,6 +24,10 @@ class QSplitter;
 class QTreeView;
 class QUndoStack;
 
+namespace tazek::Lbx {
+class SoundNames;
+}
+
 namespace tazek::Tool::Gui {
 
 class StatusBar;
@@ -105,6 +109,8 @@ private:
     void view(const std::function<bool(const Lbx::Content*)>& shown, bool modifiedOnly, const std::string& label,
               bool videos = false);
     void showArchive(Lbx::File::LBX_FILE file);
+    // SOUND.LBX's entry 0: the names of its sounds as a list.
+    void showNameTable(const Lbx::SoundNames& names);
     void showVideo(Lbx::File::LBX_FILE file);
     void unpack(Lbx::File::LBX_FILE file, unsigned int index, const std::string& path);
     // Lets the window hear of every save of the frame `frame` and of the frames inside it.

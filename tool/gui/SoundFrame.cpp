@@ -2,6 +2,7 @@
 #include "tool/gui/SoundFrame.h"
 
 #include "lbx/Sound.h"
+#include "lbx/SoundNames.h"
 #include "tool/gui/Waveform.h"
 
 #include <QGridLayout>
@@ -37,7 +38,8 @@ SoundFrame::SoundFrame(Lbx::File** files, Lbx::File::LBX_FILE file, unsigned int
     connect(stop_, &QPushButton::clicked, this, &SoundFrame::stop);
 
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(QString::fromStdString(content_->contentInfo())), 0, 0, 1, 3);
+    const Lbx::SoundNames names(*archive(files, file));
+    layout->addWidget(new QLabel(QString::fromStdString(names.contentInfo(index, *content_))), 0, 0, 1, 3);
     layout->addWidget(waveform_, 1, 0, 1, 3);
     layout->addWidget(play_, 2, 0);
     layout->addWidget(stop_, 2, 1);
