@@ -33,6 +33,16 @@
 //   n > 0, skip, n indices, a pad byte when n is odd   skip pixels, then draw n
 //   0, m (m != 1000)                                   go to the start of the row m rows below
 //   0, 1000                                            end of the frame
+//
+// The low two bits of the flags' high byte give the kind of picture: 0 runs, 1 raw (RAW), 2 a
+// 640 × 480 background, 3 a refresh mask that is never drawn. A background frame is a stream of
+// 32-bit words in 5 banks of 16,384 words of 4 pixels each; per bank:
+//
+//   skip, count, count words   move skip words forward, then copy count words (4 pixels each)
+//   0, 0                       end of the bank
+//
+// Backgrounds and masks are recognised only where the frames are neither runs nor raw pixels, so
+// every graphic of the layout above decodes as it always has.
 
 namespace tazek::Lbx {
 
@@ -162,6 +172,15 @@ bool readOffsets(ByteReader& in, unsigned int frames, uint32_t size, std::vector
     return true;
 }
 
+// The encoder writes runs and raw pixels only; a background or a mask is kept as its bytes.
+void requireEncodable(const Content::Graphic& graphic, const std::string& name)
+{
+    if (graphic.kind() == Content::Graphic::BACKGROUND || graphic.kind() == Content::Graphic::REFRESH_MASK)
+        throw std::runtime_error("graphic " + name + " is a " +
+                                 (graphic.kind() == Content::Graphic::BACKGROUND ? "background" : "refresh mask") +
+                                 ", which is kept as its bytes and not encoded");
+}
+
 std::string frameDebugName(unsigned int i)
 {
     std::ostringstream name;
@@ -174,10 +193,19 @@ std::string frameDebugName(unsigned int i)
 Content::Graphic::Graphic(std::string name, char* data, unsigned int size, TYPE type)
     : AbstractContent(std::move(name), data, size, type)
 {
-    if (readHeader() && framesWellFormed()) {
-        cache_.resize(header_.frames);
-        valid_ = true;
-    }
+    if (!readHeader())
+        return;
+    const uint16_t kindBits = header_.flags & KIND_BITS;
+    if (framesWellFormed())
+        kind_ = hasFlag(RAW) ? RAW_PIXELS : RUNS;
+    else if (kindBits == BACKGROUND << 8 && backgroundsWellFormed())
+        kind_ = BACKGROUND;
+    else if (kindBits == REFRESH_MASK << 8)
+        kind_ = REFRESH_MASK;
+    else
+        return;
+    cache_.resize(header_.frames);
+    valid_ = true;
 }
 
 Content::Graphic::~Graphic() = default;
@@ -235,6 +263,18 @@ bool Content::Graphic::framesWellFormed() const
     return true;
 }
 
+bool Content::Graphic::backgroundsWellFormed() const
+{
+    if (header_.width != BACKGROUND_WIDTH || header_.height != BACKGROUND_HEIGHT)
+        return false;
+    const Run nothing = [](uint64_t, const uint8_t*, size_t) {};
+    for (unsigned int i = 0; i < header_.frames; ++i) {
+        if (!walkBackground(i, nothing))
+            return false;
+    }
+    return true;
+}
+
 void Content::Graphic::palette(uint8_t* buffer)
 {
     if (!hasPalette())
@@ -286,6 +326,8 @@ uint8_t* Content::Graphic::frame(unsigned int i)
 {
     if (i >= header_.frames)
         throw std::runtime_error("invalid frame index '" + std::to_string(i) + "' for graphic " + name_);
+    if (kind_ == REFRESH_MASK)
+        throw std::runtime_error("graphic " + name_ + " is a refresh mask, which holds no picture");
     if (!cache_[i]) {
         // Frames stay cached, so a caller that walks them all holds them all.
         checkBudget(header_.frames);
@@ -320,10 +362,7 @@ FramePool::Block Content::Graphic::decode(unsigned int i, FramePool::Block canva
     if (isClear(i) && !hasFlag(RAW))
         std::fill(canvas.get(), canvas.get() + bytes, 0);
     cache_[i] = std::move(canvas);
-    if (hasFlag(RAW))
-        genFrameUncompressed(i);
-    else
-        genFrameCompressed(i);
+    paint(i);
     return std::move(cache_[i]);
 }
 
@@ -355,25 +394,58 @@ bool Content::Graphic::isClear(unsigned int i, unsigned int frames, uint8_t clea
            (clearOnceApplies(frames, clearOnce) && i == clearOnce);
 }
 
+void Content::Graphic::paint(unsigned int i)
+{
+    uint8_t* out = cache_[i].get();
+    const uint8_t* palette = palette_;
+    walk(i, [out, palette](uint64_t position, const uint8_t* indices, size_t count) {
+        for (size_t k = 0; k < count; ++k)
+            std::memcpy(out + (position + k) * 4, palette + indices[k] * 4, 4);
+    });
+}
+
 void Content::Graphic::genFrameUncompressed(unsigned int i)
 {
-    if (i >= header_.frames || !cache_[i])
-        return;
-    uint8_t* out = cache_[i].get();
+    if (i < header_.frames && cache_[i] && kind_ != REFRESH_MASK)
+        paint(i);
+}
+
+void Content::Graphic::genFrameCompressed(unsigned int i)
+{
+    if (i < header_.frames && cache_[i] && kind_ != REFRESH_MASK)
+        paint(i);
+}
+
+void Content::Graphic::walk(unsigned int i, const Run& draw) const
+{
+    if (i >= header_.frames)
+        throw std::runtime_error("invalid frame index '" + std::to_string(i) + "' for graphic " + name_);
+    switch (kind_) {
+    case RUNS:
+        walkCompressed(i, draw);
+        break;
+    case RAW_PIXELS:
+        walkRaw(i, draw);
+        break;
+    case BACKGROUND:
+        walkBackground(i, draw);
+        break;
+    case REFRESH_MASK:
+        throw std::runtime_error("graphic " + name_ + " is a refresh mask, which holds no picture");
+    }
+}
+
+void Content::Graphic::walkRaw(unsigned int i, const Run& draw) const
+{
     ByteReader in(data_ + offsets_[i], offsets_[i + 1] - offsets_[i]);
     const auto pixels = static_cast<size_t>(std::min<uint64_t>(uint64_t{header_.width} * header_.height, in.left()));
-    const auto* indices = reinterpret_cast<const uint8_t*>(in.take(pixels));
-    for (size_t p = 0; p < pixels; ++p)
-        std::memcpy(out + p * 4, palette_ + indices[p] * 4, 4);
+    draw(0, reinterpret_cast<const uint8_t*>(in.take(pixels)), pixels);
 }
 
 // Malformed data stops the drawing at the first item that would read past the frame's bytes or
 // move outside its pixels; whatever was drawn until then stays, so a viewer shows what it can.
-void Content::Graphic::genFrameCompressed(unsigned int i)
+void Content::Graphic::walkCompressed(unsigned int i, const Run& draw) const
 {
-    if (i >= header_.frames || !cache_[i])
-        return;
-    uint8_t* out = cache_[i].get();
     const int64_t total = int64_t{header_.width} * header_.height;
     ByteReader in(data_ + offsets_[i], offsets_[i + 1] - offsets_[i], 2); // past the marker
     const uint16_t firstRow = in.read2();
@@ -397,14 +469,42 @@ void Content::Graphic::genFrameCompressed(unsigned int i)
         // A run cut short by the end of the data or of the frame draws what it can, then ends
         // the frame.
         const auto drawable = static_cast<size_t>(std::min<int64_t>({count, int64_t(in.left()), total - position}));
-        const auto* indices = reinterpret_cast<const uint8_t*>(in.take(drawable));
-        for (size_t k = 0; k < drawable; ++k)
-            std::memcpy(out + (position + int64_t(k)) * 4, palette_ + indices[k] * 4, 4);
+        draw(static_cast<uint64_t>(position), reinterpret_cast<const uint8_t*>(in.take(drawable)), drawable);
         if (drawable < count)
             return;
         position += count;
         in.skip(std::min<size_t>(in.left(), count % 2u));
     }
+}
+
+bool Content::Graphic::walkBackground(unsigned int i, const Run& draw) const
+{
+    ByteReader in(data_ + offsets_[i], offsets_[i + 1] - offsets_[i]);
+    const uint64_t pixels = uint64_t{BACKGROUND_WIDTH} * BACKGROUND_HEIGHT;
+    for (unsigned int bank = 0; bank < BANKS; ++bank) {
+        uint64_t word = 0;
+        for (;;) {
+            const uint32_t skip = in.read4();
+            const uint32_t count = in.read4();
+            if (!in.good())
+                return false;
+            if (skip == 0 && count == 0)
+                break;
+            word += skip;
+            const uint64_t first = (uint64_t{bank} * BANK_WORDS + word) * 4;
+            const size_t bytes = size_t{count} * 4;
+            if (word + count > BANK_WORDS || first + bytes > pixels || in.left() < bytes)
+                return false;
+            draw(first, reinterpret_cast<const uint8_t*>(in.take(bytes)), bytes);
+            word += count;
+        }
+    }
+    // Only zero bytes may follow the last bank.
+    while (!in.atEnd()) {
+        if (in.read1() != 0)
+            return false;
+    }
+    return true;
 }
 
 std::string Content::Graphic::info()
@@ -425,6 +525,10 @@ std::string Content::Graphic::info()
         options += " raw";
     if (hasFlag(SHADOWS))
         options += " shadows";
+    if (kind_ == BACKGROUND)
+        options += " background";
+    if (kind_ == REFRESH_MASK)
+        options += " refresh-mask";
     if (!hasFlags() && header_.clearMod == 0 && !clearOnceApplies(header_.frames, header_.clearOnce))
         options = " none";
     std::ostringstream out;
@@ -521,6 +625,7 @@ Content* Content::Graphic::create(uint8_t* palette, uint8_t clearOnce, uint8_t c
                                   uint16_t paletteSize, uint16_t flags, Content* content)
 {
     Graphic* graphic = content->graphic();
+    requireEncodable(*graphic, graphic->name_);
     uint8_t* fake = graphic->adoptPalette(std::unique_ptr<uint8_t[]>(Palette::fake()));
     Header header = graphic->header();
     header.clearOnce = clearOnce;
@@ -552,6 +657,7 @@ Content* Content::Graphic::create(uint8_t* palette, Content* content)
 Content* Content::Graphic::createDebug(Content* content)
 {
     Graphic* graphic = content->graphic();
+    requireEncodable(*graphic, graphic->name_);
     uint8_t* fake = graphic->adoptPalette(std::unique_ptr<uint8_t[]>(Palette::fake()));
     uint8_t** frames = graphic->pixarray();
 

@@ -5,6 +5,7 @@
 #include "FramePool.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,19 @@ class Content::Graphic : public Content::AbstractContent
 {
 public:
     enum FLAG : uint16_t { RAW = 0x0100, CLEAR = 0x0400, SHADOWS = 0x0800, PALETTE = 0x1000, LOOP = 0x2000 };
+
+    // How the frames are stored: the low two bits of the flags' high byte. A background or a
+    // refresh mask is recognised only where the frames are not runs or raw pixels.
+    enum KIND : uint8_t { RUNS = 0, RAW_PIXELS = 1, BACKGROUND = 2, REFRESH_MASK = 3 };
+    static constexpr uint16_t KIND_BITS = 0x0300;
+    // A background covers the screen in banks of 4-pixel words.
+    static constexpr uint16_t BACKGROUND_WIDTH = 640;
+    static constexpr uint16_t BACKGROUND_HEIGHT = 480;
+    static constexpr unsigned int BANKS = 5;
+    static constexpr unsigned int BANK_WORDS = 16384;
+
+    // Draws `count` palette indices from pixel `position` on; every position is inside the frame.
+    using Run = std::function<void(uint64_t position, const uint8_t* indices, size_t count)>;
 
     // What the header of a graphic holds, as the reader finds it and the encoder writes it.
     struct Header
@@ -45,6 +59,7 @@ public:
     bool hasFlags() const { return header_.flags != 0; }
     bool hasFlag(FLAG flag) const { return (header_.flags & flag) != 0; }
     bool hasPalette() const { return hasFlag(PALETTE); }
+    KIND kind() const { return kind_; }
     uint16_t paletteOffset() const { return header_.paletteOffset; }
     uint16_t paletteSize() const { return header_.paletteSize; }
 
@@ -68,6 +83,9 @@ public:
 
     void genFrameCompressed(unsigned int i);
     void genFrameUncompressed(unsigned int i);
+    // The pixels that frame i's stored data draws, alone, whatever the frames before it drew.
+    // Throws for a refresh mask, which holds no picture.
+    void walk(unsigned int i, const Run& draw) const;
 
     // Every create returns a new entry that the caller owns. `header.frames` frames of
     // width × height RGBA pixels are encoded with the indices of `palette`, whose colours also
@@ -93,6 +111,13 @@ public:
 private:
     bool readHeader();
     bool framesWellFormed() const;
+    bool backgroundsWellFormed() const;
+    void walkCompressed(unsigned int i, const Run& draw) const;
+    void walkRaw(unsigned int i, const Run& draw) const;
+    // Returns false where the stream leaves its bank or the frame's bytes.
+    bool walkBackground(unsigned int i, const Run& draw) const;
+    // Frame i's stored data drawn over its cache buffer in the palette in use.
+    void paint(unsigned int i);
     // Draws frame i over `canvas`, which holds frame i - 1, or into a new buffer when it is null.
     FramePool::Block decode(unsigned int i, FramePool::Block canvas);
     void checkBudget(unsigned int frames) const;
@@ -100,6 +125,7 @@ private:
     uint8_t* adoptPalette(std::unique_ptr<uint8_t[]> palette);
 
     Header header_;
+    KIND kind_ = RUNS;
     std::unique_ptr<uint8_t[]> ownPalette_;
     std::unique_ptr<uint8_t[]> adoptedPalette_;
     std::vector<uint32_t> offsets_;
