@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <bitset>
+#include <climits>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace tazek::Tool {
 
@@ -29,6 +31,25 @@ std::unique_ptr<uint8_t[]> indexPalette()
         palette[i * 4 + 3] = 255;
     }
     return palette;
+}
+
+// The index of the colour of `palette` nearest to `rgb`, by the sum of squared differences.
+uint8_t nearestIndex(const uint8_t* palette, const uint8_t* rgb)
+{
+    unsigned int best = 0;
+    int bestDistance = INT_MAX;
+    for (unsigned int i = 0; i < Content::Palette::COLOURS && bestDistance > 0; ++i) {
+        int distance = 0;
+        for (unsigned int c = 0; c < 3; ++c) {
+            const int d = int(palette[i * 4 + c]) - int(rgb[c]);
+            distance += d * d;
+        }
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    return static_cast<uint8_t>(best);
 }
 
 // The lowest index that no drawn pixel uses.
@@ -67,6 +88,34 @@ IndexedPicture::IndexedPicture(const std::vector<const uint8_t*>& frames, unsign
             indices[p] = rgba[p * 4 + 3] == UNDRAWN_ALPHA ? gap : rgba[p * 4];
         frames_.push_back(std::move(indices));
     }
+}
+
+IndexedPicture IndexedPicture::nearest(const std::vector<const uint8_t*>& frames, unsigned int width,
+                                       unsigned int height, const uint8_t* palette)
+{
+    const size_t pixels = size_t{width} * height;
+    // Pictures repeat their colours: each is looked up once.
+    std::unordered_map<uint32_t, uint8_t> found;
+    std::vector<std::vector<uint8_t>> coded;
+    for (const uint8_t* rgba : frames) {
+        std::vector<uint8_t> frame(pixels * 4, 0);
+        for (size_t p = 0; p < pixels; ++p) {
+            const uint8_t* pixel = rgba + p * 4;
+            if (pixel[3] < 128)
+                continue;
+            const uint32_t key = uint32_t{pixel[0]} << 16 | uint32_t{pixel[1]} << 8 | pixel[2];
+            auto at = found.find(key);
+            if (at == found.end())
+                at = found.emplace(key, nearestIndex(palette, pixel)).first;
+            frame[p * 4] = at->second;
+            frame[p * 4 + 3] = 255;
+        }
+        coded.push_back(std::move(frame));
+    }
+    std::vector<const uint8_t*> pointers;
+    for (const std::vector<uint8_t>& frame : coded)
+        pointers.push_back(frame.data());
+    return IndexedPicture(pointers, width, height, palette);
 }
 
 IndexedPicture IndexedPicture::ofGraphic(const Content& entry, const uint8_t* palette)

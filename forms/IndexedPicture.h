@@ -22,6 +22,10 @@ public:
     static IndexedPicture ofCursor(const Lbx::Content& entry, const uint8_t* palette);
     static IndexedPicture ofCursor(Lbx::Content::Cursor& cursor, const uint8_t* palette);
 
+    // RGBA frames in the nearest colours of `palette`; a pixel less than half opaque is undrawn.
+    static IndexedPicture nearest(const std::vector<const uint8_t*>& frames, unsigned int width, unsigned int height,
+                                  const uint8_t* palette);
+
     unsigned int width() const { return width_; }
     unsigned int height() const { return height_; }
     unsigned int count() const { return static_cast<unsigned int>(frames_.size()); }

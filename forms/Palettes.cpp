@@ -47,6 +47,12 @@ File* Palettes::archive(File::LBX_FILE file)
     return opened_[file].get();
 }
 
+Lbx::Glass Palettes::glass()
+{
+    File* fonts = archive(File::FONTS);
+    return Lbx::Glass::ofFont(fonts && fonts->size() > 0 ? fonts->at(0) : nullptr);
+}
+
 bool Palettes::isSource(const Content* entry, Content::TYPE type)
 {
     return entry->type() == type && (type == Content::CURSOR || entry->graphic()->hasPalette());

@@ -3,6 +3,7 @@
 
 #include "lbx/Content.h"
 #include "lbx/File.h"
+#include "lbx/Glass.h"
 
 #include <cstdint>
 #include <memory>
@@ -78,6 +79,9 @@ public:
                      Lbx::File::LBX_FILE* sourceFile, unsigned int* sourceIndex);
     // Entry `index` of archive `file` when it is at hand and can give a palette of `type`, else null.
     Lbx::Content* source(Lbx::File::LBX_FILE file, unsigned int index, Lbx::Content::TYPE type);
+
+    // The glass colours of the installation's FONTS.LBX, or the known ones when it is not at hand.
+    Lbx::Glass glass();
 
     static bool isSource(const Lbx::Content* entry, Lbx::Content::TYPE type);
     // The base palette of `cursor` with the palette part of `graphic` over it, from new[]. Without

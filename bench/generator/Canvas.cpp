@@ -90,6 +90,36 @@ void Canvas::dots(unsigned int count, Ramp ramp, Random& random)
     }
 }
 
+void Canvas::glassEllipse(int cx, int cy, int rx, int ry, uint8_t index, bool under)
+{
+    rx = std::max(rx, 1);
+    ry = std::max(ry, 1);
+    for (int y = cy - ry; y <= cy + ry; ++y) {
+        for (int x = cx - rx; x <= cx + rx; ++x) {
+            const double dx = double(x - cx) / rx;
+            const double dy = double(y - cy) / ry;
+            const bool inside = x >= 0 && y >= 0 && x < static_cast<int>(width_) && y < static_cast<int>(height_);
+            if (dx * dx + dy * dy <= 1 && inside && (!under || at(unsigned(x), unsigned(y)) == TRANSPARENT))
+                put(x, y, index);
+        }
+    }
+}
+
+void Canvas::rect(int x, int y, int w, int h, int16_t index)
+{
+    for (int row = y; row < y + h; ++row)
+        for (int column = x; column < x + w; ++column)
+            put(column, row, index);
+}
+
+double Canvas::share(uint8_t first) const
+{
+    if (pixels_.empty())
+        return 0;
+    const auto count = std::count_if(pixels_.begin(), pixels_.end(), [first](int16_t p) { return p >= first; });
+    return double(count) / double(pixels_.size());
+}
+
 std::unique_ptr<uint8_t[]> Canvas::rgba(const uint8_t* palette) const
 {
     std::unique_ptr<uint8_t[]> pixels(new uint8_t[pixels_.size() * 4]);

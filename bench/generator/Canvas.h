@@ -44,6 +44,13 @@ public:
     // A bevelled panel: bright upper and left edges, dark lower and right ones.
     void panel(int x, int y, int w, int h, Ramp ramp);
     void dots(unsigned int count, Ramp ramp, Random& random);
+    // Glass index `index` over an ellipse; `under` keeps the pixels already drawn, as a shadow
+    // lies beneath what casts it.
+    void glassEllipse(int cx, int cy, int rx, int ry, uint8_t index, bool under);
+    // One index, or TRANSPARENT, over a rectangle clipped to the canvas.
+    void rect(int x, int y, int w, int h, int16_t index);
+    // The share of the canvas's pixels that hold indices from `first` on.
+    double share(uint8_t first) const;
 
     // Four bytes a pixel in the colours of `palette`; transparent pixels are four zero bytes.
     std::unique_ptr<uint8_t[]> rgba(const uint8_t* palette) const;

@@ -8,6 +8,7 @@
 #include "lbx/Cursor.h"
 #include "lbx/Empty.h"
 #include "lbx/Font.h"
+#include "lbx/Glass.h"
 #include "lbx/Graphic.h"
 #include "lbx/Leader.h"
 #include "lbx/Magic.h"
@@ -16,6 +17,7 @@
 #include "lbx/Sound.h"
 #include "lbx/SoundNames.h"
 #include "lbx/Text.h"
+#include "lbx/Write.h"
 
 #include <algorithm>
 #include <cctype>
@@ -313,6 +315,55 @@ std::unique_ptr<uint8_t[]> cursorImage(unsigned int shape, Ramp ramp, const uint
     return canvas.rgba(palette);
 }
 
+// The glass indices the generated pictures use: a shadow, a dark pane and a yellow glow.
+constexpr uint8_t SHADOW_GLASS = Lbx::Glass::FIRST;
+constexpr uint8_t DARK_GLASS = Lbx::Glass::FIRST + 1;
+constexpr uint8_t GLOW_GLASS = Lbx::Glass::FIRST + 3;
+
+// Where the game draws glass: beams and explosions glow, buildings cast shadows, menus have panes.
+enum class GlassKind { NONE, SPHERE, BEAM, EFFECT, SHADOW, PANE };
+
+GlassKind glassKind(const std::string& name)
+{
+    if (name == "SPHERSFX")
+        return GlassKind::SPHERE;
+    if (name == "BEAMS")
+        return GlassKind::BEAM;
+    if (name == "CMBTSFX")
+        return GlassKind::EFFECT;
+    if (startsWith(name, "BLDG"))
+        return GlassKind::SHADOW;
+    return isOneOf(name, {"MAINMENU", "RACESEL"}) ? GlassKind::PANE : GlassKind::NONE;
+}
+
+// Glass over about the share of the pixels that the game's own pictures of that kind have:
+// all of a sphere, 69 % of a beam, a third of an effect, a tenth of a building, 13 % of a menu.
+void addGlass(Canvas& canvas, GlassKind kind, Random& random)
+{
+    const int w = static_cast<int>(canvas.width());
+    const int h = static_cast<int>(canvas.height());
+    switch (kind) {
+    case GlassKind::NONE:
+        break;
+    case GlassKind::SPHERE:
+        canvas.rect(0, 0, w, h, GLOW_GLASS);
+        break;
+    case GlassKind::BEAM:
+        canvas.glassEllipse(w / 2, h / 2, (w + 1) / 2, (h + 1) / 2, GLOW_GLASS, false);
+        canvas.ball(w / 2, h / 2, w / 7, h / 7, Ramp::of(static_cast<unsigned int>(random.between(1, RAMPS - 1))));
+        break;
+    case GlassKind::EFFECT:
+        canvas.glassEllipse(w / 2, h / 2, w / 2, h / 2, GLOW_GLASS, true);
+        break;
+    case GlassKind::SHADOW:
+        canvas.glassEllipse(w / 2 + w / 8, h * 7 / 8, w * 2 / 5, h / 8, SHADOW_GLASS, true);
+        break;
+    case GlassKind::PANE:
+        canvas.rect(random.between(0, w / 2), random.between(0, h * 3 / 4), w / 2, h * 26 / 100, DARK_GLASS);
+        break;
+    }
+}
+
 } // namespace
 
 struct Installation::Frames
@@ -321,6 +372,8 @@ struct Installation::Frames
     uint8_t clearOnce = 0;
     uint8_t clearMod = 0;
     uint16_t flags = 0;
+    // Glass indices are drawn.
+    bool glass = false;
 };
 
 Installation::Installation(double scale, uint64_t seed)
@@ -415,7 +468,12 @@ Content* Installation::fontEntry(File::LBX_FILE file, unsigned int index) const
 {
     if (index == 0) {
         Random random(seed_, file + 1);
-        return Content::Font::create(Lettering::font(random));
+        Content::Font::Data font = Lettering::font(random);
+        // The glass colours that follow the font's first two words (shadow 25 %, dark 50 %): a
+        // light shadow at 10 % and a yellow glow at 50 %.
+        const uint8_t glass[] = {10, 0, 0, 0, 50, 63, 63};
+        std::copy(std::begin(glass), std::end(glass), font.reserved.begin());
+        return Content::Font::create(font);
     }
     std::unique_ptr<uint8_t[]> palette = basePalette(file, index);
     std::vector<std::unique_ptr<uint8_t[]>> images;
@@ -429,6 +487,8 @@ Content* Installation::fontEntry(File::LBX_FILE file, unsigned int index) const
 
 Content* Installation::graphicEntry(File::LBX_FILE file, unsigned int index) const
 {
+    if (isBackground(file, index))
+        return background(file, index);
     Random random(seed_, file + 1, index + 1);
     const std::string name = File::LBX_FILE_NAME(file);
     Frames frames =
@@ -440,22 +500,111 @@ Content* Installation::graphicEntry(File::LBX_FILE file, unsigned int index) con
                    ? animation(random, scaled(static_cast<unsigned int>(random.between(200, 320))),
                                scaled(static_cast<unsigned int>(random.between(140, 240))))
                    : animation(random, scaled(640), scaled(480)));
+    const GlassKind glass = glassKind(name);
+    if (glass != GlassKind::NONE) {
+        Random glassRandom(seed_, 4000 + file, index);
+        for (Canvas& canvas : frames.canvases)
+            addGlass(canvas, glass, glassRandom);
+        frames.flags |= Graphic::SHADOWS;
+        frames.glass = true;
+    }
     return encode(frames, look(file, index));
+}
+
+// The last entry of the starfield backgrounds that no other entry takes colours from.
+bool Installation::isBackground(File::LBX_FILE file, unsigned int index) const
+{
+    if (file != File::STARBG)
+        return false;
+    unsigned int last = entries(file);
+    while (last > 0 && isHolder(file, last - 1))
+        --last;
+    return last > 0 && index == last - 1;
+}
+
+// A full-screen background stored as 4-pixel words in banks: runs of drawn words are copied,
+// words with nothing drawn are skipped. It covers 640 × 480 at any scale.
+Content* Installation::background(File::LBX_FILE file, unsigned int index) const
+{
+    Random random(seed_, file + 1, index + 1);
+    const unsigned int width = Graphic::BACKGROUND_WIDTH;
+    const unsigned int height = Graphic::BACKGROUND_HEIGHT;
+    Canvas canvas(width, height);
+    canvas.gradient(Ramp::of(static_cast<unsigned int>(random.between(1, RAMPS - 1))), true);
+    canvas.dots(width * height / 300, Ramp::of(static_cast<unsigned int>(random.between(1, RAMPS - 1))), random);
+    // A hole in the middle, where a screen draws a picture of its own.
+    canvas.rect(width / 4, height / 4, width / 2, height / 2, Canvas::TRANSPARENT);
+    const auto drawn = [&canvas](unsigned int word) {
+        for (unsigned int k = word * 4; k < word * 4 + 4; ++k)
+            if (canvas.at(k % canvas.width(), k / canvas.width()) != Canvas::TRANSPARENT)
+                return true;
+        return false;
+    };
+    std::vector<char> frame;
+    const unsigned int words = width * height / 4;
+    for (unsigned int bank = 0; bank < Graphic::BANKS; ++bank) {
+        const unsigned int begin = std::min(words, bank * Graphic::BANK_WORDS);
+        const unsigned int end = std::min(words, begin + Graphic::BANK_WORDS);
+        unsigned int word = begin;
+        while (word < end) {
+            unsigned int first = word;
+            while (first < end && !drawn(first))
+                ++first;
+            if (first == end)
+                break;
+            unsigned int last = first;
+            while (last < end && drawn(last))
+                ++last;
+            // Skips count from the bank's start for its first run.
+            put4(frame, first - word);
+            put4(frame, last - first);
+            for (unsigned int k = first * 4; k < last * 4; ++k)
+                frame.push_back(static_cast<char>(std::max<int16_t>(canvas.at(k % width, k / width), 0)));
+            word = last;
+        }
+        put4(frame, 0);
+        put4(frame, 0);
+    }
+    std::vector<char> bytes;
+    put2(bytes, static_cast<uint16_t>(width));
+    put2(bytes, static_cast<uint16_t>(height));
+    put2(bytes, 0);
+    put2(bytes, 1);
+    bytes.push_back(0);
+    bytes.push_back(0);
+    put2(bytes, Graphic::BACKGROUND << 8);
+    put4(bytes, 20);
+    put4(bytes, static_cast<uint32_t>(20 + frame.size()));
+    bytes.insert(bytes.end(), frame.begin(), frame.end());
+    return bytesEntry(std::move(bytes));
 }
 
 Content* Installation::encode(Frames& frames, const Look& look) const
 {
+    // Glass indices name no colour of their own: they are kept through a palette whose every
+    // index has a colour of its own.
+    const std::unique_ptr<uint8_t[]> fake(frames.glass ? Content::Palette::fake() : nullptr);
+    uint8_t* colours = frames.glass ? fake.get() : look.palette.get();
     std::vector<std::unique_ptr<uint8_t[]>> pixels;
     std::vector<uint8_t*> pointers;
     for (const Canvas& canvas : frames.canvases) {
-        pixels.push_back(canvas.rgba(look.palette.get()));
+        pixels.push_back(canvas.rgba(colours));
         pointers.push_back(pixels.back().get());
     }
     const Canvas& first = frames.canvases.front();
     const uint16_t flags = static_cast<uint16_t>(frames.flags | (look.ownPart ? Graphic::PALETTE : 0));
-    return Graphic::create(pointers.data(), look.palette.get(), static_cast<uint16_t>(first.width()),
-                           static_cast<uint16_t>(first.height()), static_cast<uint16_t>(pointers.size()),
-                           frames.clearOnce, frames.clearMod, look.part.offset, look.part.size, flags);
+    const Graphic::Header header{static_cast<uint16_t>(first.width()),
+                                 static_cast<uint16_t>(first.height()),
+                                 static_cast<uint16_t>(pointers.size()),
+                                 frames.clearOnce,
+                                 frames.clearMod,
+                                 flags,
+                                 look.part.offset,
+                                 look.part.size};
+    Content::Write write;
+    std::vector<Content::Write> frameWrites(header.frames);
+    Graphic::create(write, frameWrites, pointers.data(), colours, header, look.palette.get());
+    return Content::AbstractContent::genContent(write, Content::GRAPHIC);
 }
 
 // The base palette of the cursor set the tables name, with the palette part of the graphic they

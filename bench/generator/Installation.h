@@ -50,6 +50,8 @@ private:
     Lbx::Content* fontEntry(Lbx::File::LBX_FILE file, unsigned int index) const;
     Lbx::Content* graphicEntry(Lbx::File::LBX_FILE file, unsigned int index) const;
     Lbx::Content* encode(Frames& frames, const Look& look) const;
+    bool isBackground(Lbx::File::LBX_FILE file, unsigned int index) const;
+    Lbx::Content* background(Lbx::File::LBX_FILE file, unsigned int index) const;
 
     Look look(Lbx::File::LBX_FILE file, unsigned int index) const;
     bool isHolder(Lbx::File::LBX_FILE file, unsigned int index) const;

@@ -90,7 +90,7 @@ TEST_F(Frames, graphicFrameListsTheHeaderAndShowsFlagsThatCannotBeToggled)
     EXPECT_EQ(valueRight(frame, "Width:"), "3");
     EXPECT_EQ(valueRight(frame, "Height:"), "3");
     EXPECT_EQ(valueRight(frame, "Frames:"), "3");
-    EXPECT_EQ(valueRight(frame, "Clear once:"), "0");
+    EXPECT_EQ(valueRight(frame, "Loops back to:"), "none");
     EXPECT_EQ(valueRight(frame, "Clear mod:"), "0");
     const QList<QCheckBox*> flags = flagBoxes(frame);
     ASSERT_EQ(flags.size(), 5);

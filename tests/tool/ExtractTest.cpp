@@ -161,6 +161,60 @@ TEST_F(Extract, graphicFrameIndexGivesOneFrameDrawnWithTheChosenPalette)
               "invalid frame index '5' for graphic " + graphicPath);
 }
 
+TEST_F(Extract, asGameGivesGlassAlphaWhereGlassWasAndKeepsEveryOtherPixelAndTheIndices)
+{
+    // Rows 0 and 1 hold glass slots 0 to 3 in a graphic with the shadows flag.
+    std::vector<std::vector<uint8_t>> frames = graphicFrames(1);
+    for (unsigned int p = 0; p < 20; ++p)
+        frames[0][p] = static_cast<uint8_t>(0xF0 + p % 4);
+    Bytes glassy = rawGraphic(10, 10, frames, palette, 0, 256);
+    glassy[11] = static_cast<char>(glassy[11] | 0x08);
+    writeFile(file("glass.bin"), glassy);
+
+    ASSERT_EQ(tool({"-xg", file("glass.bin"), "-o", file("stored.png")}).status, 0);
+    const auto game = tool({"-xg", file("glass.bin"), "--as-game", "-o", file("game.png")});
+    ASSERT_EQ(game.status, 0) << game.err;
+    const Image stored = readImage(file("stored.png"));
+    const Image drawn = readImage(file("game.png"));
+    ASSERT_EQ(drawn.pixels.size(), 400u);
+    std::vector<uint8_t> colours;
+    for (uint8_t index : frames[0]) {
+        const auto colour = pixel(palette, index);
+        colours.insert(colours.end(), colour.begin(), colour.end());
+    }
+    EXPECT_EQ(stored.pixels, colours);
+    // The known slots over nothing: black at 50, 50 and 10 percent, yellow at 50 percent.
+    const std::vector<uint8_t> glass[] = {{0, 0, 0, 128}, {0, 0, 0, 128}, {0, 0, 0, 26}, {252, 252, 0, 128}};
+    for (unsigned int p = 0; p < 100; ++p) {
+        const std::vector<uint8_t> got(drawn.pixels.begin() + p * 4, drawn.pixels.begin() + p * 4 + 4);
+        if (p < 20)
+            EXPECT_EQ(got, glass[p % 4]) << p;
+        else
+            EXPECT_EQ(got, std::vector<uint8_t>(stored.pixels.begin() + p * 4, stored.pixels.begin() + p * 4 + 4)) << p;
+    }
+
+    // Indexed output keeps the indices, with the option or without.
+    ASSERT_EQ(tool({"-xg", file("glass.bin"), "-ix", "-o", file("indexed.png")}).status, 0);
+    ASSERT_EQ(tool({"-xg", file("glass.bin"), "--as-game", "-ix", "-o", file("both.png")}).status, 0);
+    EXPECT_EQ(readFile(file("both.png")), readFile(file("indexed.png")));
+
+    // An archive takes the glass colours of the FONTS.LBX beside it: slot 2 as opaque red.
+    Bytes font = fontEntry({8, 9, 10, 11, 12, 13}, 5, 65);
+    const char red[] = {100, 63, 0, 0};
+    std::copy(red, red + 4, font.begin() + 8);
+    writeFile(file("FONTS.LBX"), archive({font}));
+    writeFile(file("glass.lbx"), archive({glassy}));
+    ASSERT_EQ(tool({"-xg", file("glass.lbx"), "0", "0", "-ag", "-o", file("red.png")}).status, 0);
+    const Image reds = readImage(file("red.png"));
+    EXPECT_EQ(std::vector<uint8_t>(reds.pixels.begin() + 8, reds.pixels.begin() + 12),
+              (std::vector<uint8_t>{252, 0, 0, 255}));
+
+    // An animated GIF draws glass in the nearest colours; without the option it is as before.
+    ASSERT_EQ(tool({"-xa", file("glass.bin"), "-o", file("stored.gif")}).status, 0);
+    ASSERT_EQ(tool({"-xa", file("glass.bin"), "--as-game", "-o", file("game.gif")}).status, 0);
+    EXPECT_NE(readFile(file("game.gif")), readFile(file("stored.gif")));
+}
+
 TEST_F(Extract, fontGlyphIsWrittenAtItsWidthAndTheFontsHeight)
 {
     ASSERT_EQ(tool({"-xf", fontPath, "1", "66", "-p", gimpPath, "-o", file("g.png")}).status, 0);

@@ -11,6 +11,8 @@
 #include "lbx/Cursor.h"
 #include "lbx/File.h"
 #include "lbx/Font.h"
+#include "lbx/GameFrames.h"
+#include "lbx/Glass.h"
 #include "lbx/Graphic.h"
 #include "lbx/Palette.h"
 #include "tool/cli/Args.h"
@@ -71,6 +73,45 @@ bool parseIndexed()
         return false;
     ++ac;
     return true;
+}
+
+// "-ag" or "--as-game" before the output: the frames as the game draws them.
+bool parseAsGame()
+{
+    if (!argLeft() || (arg[ac] != "-ag" && arg[ac] != "--as-game"))
+        return false;
+    ++ac;
+    return true;
+}
+
+struct PictureForm
+{
+    bool indexed = false;
+    bool asGame = false;
+};
+
+// "-ix" and "-ag" in either order.
+PictureForm parsePictureForm()
+{
+    PictureForm form;
+    for (;;) {
+        if (!form.indexed && parseIndexed())
+            form.indexed = true;
+        else if (!form.asGame && parseAsGame())
+            form.asGame = true;
+        else
+            return form;
+    }
+}
+
+// The glass colours of the installation that holds the archive read from `start`; the known
+// ones for a content file.
+Lbx::Glass installationGlass(uint32_t start)
+{
+    if (!Lbx::File::check(arg[start]))
+        return Lbx::Glass();
+    Palettes palettes(QFileInfo(QString::fromStdString(arg[start])).absolutePath().toStdString());
+    return palettes.glass();
 }
 
 // A graphic without its own palette part renders with none: say which word gives it one.
@@ -249,10 +290,18 @@ void checkGraphicSize(const Pixels& pixels)
 
 std::string extractAnimation()
 {
+    const uint32_t start = ac;
     std::unique_ptr<Content> content(parseContent());
     const AnimationLoop loop = AnimationLoop::of(*content);
     Palette palette(parsePalette(true));
-    const IndexedPicture picture = IndexedPicture::ofGraphic(*content, palette.get());
+    IndexedPicture picture = IndexedPicture::ofGraphic(*content, palette.get());
+    if (parseAsGame()) {
+        // The indices above give the colours; glass becomes the nearest of them.
+        const Lbx::Glass glass = installationGlass(start);
+        Lbx::GameFrames game(*content->graphic(), picture.palette(), &glass, true);
+        picture = IndexedPicture::nearest(std::vector<const uint8_t*>(game.frames(), game.frames() + game.count()),
+                                          picture.width(), picture.height(), picture.palette());
+    }
     GifWrite::write(parseOutpath(), picture, loop, ANIMATION_FRAME_MS);
     return "";
 }
@@ -294,10 +343,18 @@ std::string extractGraphic()
         graphic->setPalette(palette.get());
     else
         requirePalette(graphic);
-    if (parseIndexed()) {
-        const IndexedImage image =
-            IndexedImage::fromGraphic(*graphic, palette ? palette.get() : graphic->palette(), single ? int(index) : -1);
+    const PictureForm form = parsePictureForm();
+    const uint8_t* colours = palette ? palette.get() : graphic->palette();
+    if (form.indexed) {
+        const IndexedImage image = IndexedImage::fromGraphic(*graphic, colours, single ? int(index) : -1);
         image.write(parseOutpath());
+    } else if (form.asGame) {
+        const Lbx::Glass glass = installationGlass(start);
+        Lbx::GameFrames game(*graphic, colours, &glass, true);
+        if (single)
+            Convert::imageWrite(parseOutpath(), game.frame(index), graphic->width(), graphic->height());
+        else
+            Convert::spriteWrite(parseOutpath(), game.frames(), graphic->width(), graphic->height(), game.count());
     } else if (single) {
         uint8_t* frame = graphic->frame(index);
         Convert::imageWrite(parseOutpath(), frame, graphic->width(), graphic->height());

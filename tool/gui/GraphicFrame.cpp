@@ -3,7 +3,11 @@
 
 #include "forms/AnimationLoop.h"
 #include "forms/IndexedPicture.h"
+#include "forms/Palettes.h"
+#include "lbx/GameFrames.h"
+#include "lbx/Glass.h"
 #include "lbx/Graphic.h"
+#include "tool/gui/GameView.h"
 #include "tool/gui/ImageFrame.h"
 #include "tool/gui/PaletteFrame.h"
 
@@ -53,7 +57,10 @@ GraphicFrame::GraphicFrame(File** files, File::LBX_FILE file, unsigned int index
     value(0, "Width:", number(graphic->width()));
     value(1, "Height:", number(graphic->height()));
     value(2, "Frames:", number(graphic->frames()));
-    value(4, "Clear once:", number(graphic->clearOnce()));
+    loopLabel_ = new QLabel;
+    loopValue_ = new QLabel;
+    grid->addWidget(loopLabel_, 4, 0);
+    grid->addWidget(loopValue_, 4, 1);
     value(5, "Clear mod:", number(graphic->clearMod()));
     value(7, "Clear:", clear_);
     value(8, "Loop:", loop_);
@@ -73,16 +80,50 @@ GraphicFrame::GraphicFrame(File** files, File::LBX_FILE file, unsigned int index
     layout->addWidget(imageFrame(), 0, 0);
     layout->addWidget(side, 0, 1);
     layout->setColumnStretch(0, 1);
+    showLoopRow();
     render(paletteFrame()->getPalette());
+    connect(&GameView::instance(), &GameView::changed, this, [this] {
+        showLoopRow();
+        onPalette(paletteFrame()->getPalette());
+    });
+}
+
+GraphicFrame::~GraphicFrame() = default;
+
+void GraphicFrame::showLoopRow()
+{
+    const Content::Graphic* graphic = content_->graphic();
+    if (!GameView::instance().frames()) {
+        loopLabel_->setText("Clear once:");
+        loopValue_->setText(QString::number(graphic->clearOnce()));
+        loopValue_->setToolTip(QString());
+        return;
+    }
+    // Counted from 1, as the frame tabs are.
+    const AnimationLoop loop = AnimationLoop::of(*content_);
+    loopLabel_->setText("Loops back to:");
+    loopValue_->setText(loop.loops() ? QString::number(loop.returnFrame() + 1) : QString("none"));
+    loopValue_->setToolTip(loop.loops() ? "Playback goes on at this frame after the last one"
+                                        : "Playback holds on the last frame");
 }
 
 void GraphicFrame::render(uint8_t* palette)
 {
     Content::Graphic* graphic = content_->graphic();
     graphic->setPalette(palette);
-    imageFrame()->setLoop(AnimationLoop::of(*content_));
+    const GameView& view = GameView::instance();
+    imageFrame()->setLoop(view.frames() ? AnimationLoop::of(*content_) : AnimationLoop(graphic->frames(), true, 0));
     imageFrame()->setIndexedSource([this, palette] { return IndexedPicture::ofGraphic(*content_, palette); });
-    imageFrame()->update(graphic->pixarray(), graphic->width(), graphic->height(), graphic->frames());
+    if (!view.glass() && !view.frames()) {
+        imageFrame()->update(graphic->pixarray(), graphic->width(), graphic->height(), graphic->frames());
+        game_.reset();
+        return;
+    }
+    const Lbx::Glass glass = Palettes(files_).glass();
+    auto game = std::make_unique<Lbx::GameFrames>(*graphic, palette ? palette : graphic->palette(),
+                                                  view.glass() ? &glass : nullptr, view.frames());
+    imageFrame()->update(game->frames(), graphic->width(), graphic->height(), game->count());
+    game_ = std::move(game);
 }
 
 } // namespace tazek::Tool::Gui

@@ -11,6 +11,7 @@
 #include "tool/gui/ArchiveEdit.h"
 #include "tool/gui/ContentFrame.h"
 #include "tool/gui/EntryKinds.h"
+#include "tool/gui/GameView.h"
 #include "tool/gui/ImageFrame.h"
 #include "tool/gui/Settings.h"
 #include "tool/gui/StatusBar.h"
@@ -337,6 +338,21 @@ void MainWindow::buildViewMenu()
     for (const Filter& f : filters)
         filter(f.text, f.tip, f.listed, f.show);
     allAction_->setChecked(true);
+
+    // How graphics are drawn, beside the filters and outside their group.
+    menu->addSeparator();
+    const auto toggle = [menu](const char* text, const char* tip, void (GameView::*set)(bool)) {
+        QAction* action = menu->addAction(text);
+        action->setStatusTip(tip);
+        action->setCheckable(true);
+        action->setChecked(true);
+        (GameView::instance().*set)(true);
+        connect(action, &QAction::toggled, &GameView::instance(), set);
+    };
+    toggle("Tra&nslucent Glass", "draw glass translucent as the game does; off: in its stored palette colours",
+           &GameView::setGlass);
+    toggle("Game Frames and Pla&yback", "compose and play frames as the game does; off: the frames as stored",
+           &GameView::setFrames);
 }
 
 void MainWindow::viewAll()
