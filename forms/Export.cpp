@@ -11,6 +11,8 @@
 #include "lbx/Content.h"
 #include "lbx/Cursor.h"
 #include "lbx/File.h"
+#include "lbx/GameFrames.h"
+#include "lbx/Glass.h"
 #include "lbx/Graphic.h"
 #include "lbx/SoundNames.h"
 #include "lbx/Video.h"
@@ -25,6 +27,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 
 namespace tazek::Tool::Export {
 
@@ -89,9 +92,12 @@ std::unique_ptr<uint8_t[]> graphicPalette(Palettes& palettes, File::LBX_FILE fil
 }
 
 void exportGraphic(Content& content, QJsonObject& entry, const QString& folder, unsigned int index,
-                   const uint8_t* palette, const Options& options, Jobs& jobs)
+                   const uint8_t* palette, Palettes& palettes, const Options& options, Jobs& jobs)
 {
     Content::Graphic* graphic = content.graphic();
+    // A rebuild encodes runs and raw pixels only: a background keeps its bytes.
+    if (graphic->kind() == Content::Graphic::BACKGROUND)
+        throw std::runtime_error("a background of 4-pixel words is kept as its bytes");
     entry["header"] = headerJson(graphic->header());
     const std::string name = entryName(index, ".png");
     entry["file"] = QString::fromStdString(name);
@@ -102,10 +108,13 @@ void exportGraphic(Content& content, QJsonObject& entry, const QString& folder, 
     std::unique_ptr<uint8_t[]> copy(new uint8_t[1024]);
     std::copy(palette, palette + 1024, copy.get());
     graphic->setPalette(copy.get());
+    const Lbx::Glass glass = palettes.glass();
+    std::unique_ptr<Lbx::GameFrames> game(options.asGame ? new Lbx::GameFrames(*graphic, copy.get(), &glass, true)
+                                                         : nullptr);
     for (unsigned int f = 0; f < graphic->frames(); ++f) {
         const std::string frameName = entryName(index, "-" + std::to_string(f) + ".png");
         const std::string path = (folder + "/" + QString::fromStdString(frameName)).toStdString();
-        Convert::imageWrite(path, graphic->frame(f), graphic->width(), graphic->height());
+        Convert::imageWrite(path, game ? game->frame(f) : graphic->frame(f), graphic->width(), graphic->height());
         jobs.fileWritten(QFileInfo(QString::fromStdString(path)).size());
     }
     graphic->setPalette(nullptr);
@@ -191,7 +200,7 @@ const char* exportForm(const std::string& archive, Content& content, QJsonObject
     switch (content.type()) {
     case Content::GRAPHIC: {
         const auto palette = graphicPalette(palettes, file, index, content.graphic());
-        exportGraphic(content, entry, folder, index, palette.get(), options, jobs);
+        exportGraphic(content, entry, folder, index, palette.get(), palettes, options, jobs);
         return "png";
     }
     case Content::CURSOR:

@@ -15,6 +15,8 @@ struct Options
 {
     // One RGBA PNG per frame of every graphic besides its sheet, for viewing.
     bool frames = false;
+    // Those frames as the game draws them: glass as colour with alpha, frames composed by its rule.
+    bool asGame = false;
 };
 
 // The archive at `source`, or every archive in the folder `source`, largest first.

@@ -92,15 +92,16 @@ const Command COMMANDS[] = {
     {"--replace-sound", "-rs", replaceSound, "<path/to/some.lbx> <index> <file.wav> [outpath]",
      "Replace a sound by a wav file of 8-bit PCM samples, mono or stereo, at 11025, 22050 or 44100 Hz.",
      "SOUND.LBX 3 click.wav"},
-    {"--extract-animation", "-xa", extractAnimation, "<graphic> [palette] <outpath>",
+    {"--extract-animation", "-xa", extractAnimation, "<graphic> [palette] [--as-game] <outpath>",
      "Extract an animated graphic to an animated gif, ten frames a second.\nIndices and transparency are kept; a "
      "looping "
-     "animation repeats from its first frame.",
+     "animation repeats from its first frame.\n--as-game composes the frames as the game does, glass in the nearest "
+     "colours.",
      "MAINMENU.LBX 0 -o mainmenu0.gif\nships.lbx 3 fonts.m2p -o ship.gif"},
-    {"--export", "-ex", exportAll, "<path/to/some.lbx or folder> [--frames] [--quiet] <outfolder>",
+    {"--export", "-ex", exportAll, "<path/to/some.lbx or folder> [--frames [--as-game]] [--quiet] <outfolder>",
      "Export every entry of a lbx file or of all lbx files in a folder: graphics and cursors as indexed PNG\n"
-     "sheets (--frames adds one PNG per frame), cursor palettes as gpl files, anything else as binary,\n"
-     "and a manifest.json per archive that --rebuild reads.",
+     "sheets (--frames adds one PNG per frame, drawn as the game draws it with --as-game), cursor palettes\n"
+     "as gpl files, anything else as binary, and a manifest.json per archive that --rebuild reads.",
      "MAINMENU.LBX -o mainmenu\n/path/to/game -o exported"},
     {"--rebuild", "-rb", rebuild, "<exported folder> [--quiet] <outfolder>",
      "Rebuild lbx files from a folder written by --export. Unchanged files give the original bytes,\n"

@@ -336,7 +336,7 @@ GlassKind glassKind(const std::string& name)
     return isOneOf(name, {"MAINMENU", "RACESEL"}) ? GlassKind::PANE : GlassKind::NONE;
 }
 
-// Glass over about the share of the pixels that the game's own pictures of that kind have:
+// Glass over about the share of the stored pixels that the game's own pictures of that kind have:
 // all of a sphere, 69 % of a beam, a third of an effect, a tenth of a building, 13 % of a menu.
 void addGlass(Canvas& canvas, GlassKind kind, Random& random)
 {
@@ -350,16 +350,17 @@ void addGlass(Canvas& canvas, GlassKind kind, Random& random)
         break;
     case GlassKind::BEAM:
         canvas.glassEllipse(w / 2, h / 2, (w + 1) / 2, (h + 1) / 2, GLOW_GLASS, false);
-        canvas.ball(w / 2, h / 2, w / 7, h / 7, Ramp::of(static_cast<unsigned int>(random.between(1, RAMPS - 1))));
+        canvas.ball(w / 2, h / 2, w * 3 / 10, h * 3 / 10,
+                    Ramp::of(static_cast<unsigned int>(random.between(1, RAMPS - 1))));
         break;
     case GlassKind::EFFECT:
-        canvas.glassEllipse(w / 2, h / 2, w / 2, h / 2, GLOW_GLASS, true);
+        canvas.glassEllipse(w / 2, h / 2, w * 7 / 20, h * 7 / 20, GLOW_GLASS, true);
         break;
     case GlassKind::SHADOW:
-        canvas.glassEllipse(w / 2 + w / 8, h * 7 / 8, w * 2 / 5, h / 8, SHADOW_GLASS, true);
+        canvas.glassEllipse(w / 2 + w / 8, h * 7 / 8, w / 5, h / 20, SHADOW_GLASS, true);
         break;
     case GlassKind::PANE:
-        canvas.rect(random.between(0, w / 2), random.between(0, h * 3 / 4), w / 2, h * 26 / 100, DARK_GLASS);
+        canvas.rect(random.between(0, w * 2 / 3), random.between(0, h * 4 / 5), w / 4, h / 5, DARK_GLASS);
         break;
     }
 }

@@ -11,6 +11,7 @@
 #include "lbx/Text.h"
 #include "tests/support/EntryBytes.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/GraphicFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include <QJsonObject>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -316,6 +318,56 @@ TEST_F(ExportRebuild, EntryItsFormCannotHoldIsKeptAsBytesWithTheReason)
     TempDir out;
     ASSERT_EQ(run(TAZEK_TOOL_PATH, {"-rb", exported.path(), "-q", "-o", out.path()}).status, 0);
     EXPECT_EQ(readFile(out.file("ODD.LBX")), readFile(path));
+}
+
+TEST_F(ExportRebuild, BackgroundsAndRefreshMasksRoundTripWithoutTheSourceAndFramesShowGlassAsTheGameDoes)
+{
+    using tazek::Test::Frame;
+    using tazek::Test::GraphicSpec;
+    using Graphic = Content::Graphic;
+    GraphicSpec background;
+    background.width = Graphic::BACKGROUND_WIDTH;
+    background.height = Graphic::BACKGROUND_HEIGHT;
+    background.flags = Graphic::BACKGROUND << 8;
+    tazek::Test::Bytes words;
+    for (uint32_t word : {0u, 2u, 0x01020304u, 0x05060708u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u})
+        tazek::Test::put4(words, word);
+    background.frames = {words};
+    GraphicSpec mask;
+    mask.flags = Graphic::REFRESH_MASK << 8;
+    mask.frames = {tazek::Test::Bytes{1, 2, 3}, tazek::Test::Bytes{4, 5}};
+    GraphicSpec glass;
+    glass.width = 2;
+    glass.height = 1;
+    glass.flags = Graphic::SHADOWS;
+    glass.frames = {Frame(0).run(0, {0x10, 0xF1}).end().bytes({0, 0})};
+    const std::vector<tazek::Test::Bytes> entries{tazek::Test::graphicBytes(background),
+                                                  tazek::Test::graphicBytes(mask), tazek::Test::graphicBytes(glass)};
+    TempDir game;
+    const std::string path = game.file("KINDS.LBX");
+    tazek::Test::writeFile(path, tazek::Test::archive(entries));
+    TempDir exported;
+    const auto result = run(TAZEK_TOOL_PATH, {"-ex", path, "--frames", "--as-game", "-q", "-o", exported.path()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const QJsonArray manifest = readJson(exported.file("KINDS/manifest.json"))["entries"].toArray();
+    for (int k : {0, 1}) {
+        EXPECT_EQ(manifest[k].toObject()["type"].toString(), "graphic") << k;
+        EXPECT_EQ(manifest[k].toObject()["form"].toString(), "raw") << k;
+    }
+    const QImage drawn(QString::fromStdString(exported.file("KINDS/002-0.png")));
+    EXPECT_EQ(drawn.pixelColor(0, 0).alpha(), 255);
+    EXPECT_EQ(drawn.pixelColor(1, 0), QColor(0, 0, 0, 128));
+
+    std::remove(path.c_str());
+    TempDir out;
+    const auto rebuilt = run(TAZEK_TOOL_PATH, {"-rb", exported.path(), "-q", "-o", out.path()});
+    ASSERT_EQ(rebuilt.status, 0) << rebuilt.err;
+    File rebuiltArchive(out.file("KINDS.LBX"));
+    ASSERT_EQ(rebuiltArchive.size(), 3u);
+    for (unsigned int k = 0; k < 3; ++k) {
+        const Content* entry = rebuiltArchive.at(k);
+        EXPECT_EQ(tazek::Test::Bytes(entry->data(), entry->data() + entry->size()), entries[k]) << k;
+    }
 }
 
 TEST_F(ExportRebuild, InterruptedExportLeavesOnlyFinishedArchives)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -131,6 +132,32 @@ TEST_F(Generator, HoldsEveryKindOfEntryAndGraphicOption)
         clearOnce = clearOnce || graphic->isClear(graphic->clearOnce());
     });
     EXPECT_TRUE(animated && raw && palette && clearMod && clearOnce);
+    EXPECT_EQ(archive(File::STARBG).at(Installation::entries(File::STARBG) - 1)->graphic()->kind(),
+              Graphic::BACKGROUND);
+}
+
+TEST_F(Generator, DrawsGlassWhereTheGameDoesWithTheShadowsFlag)
+{
+    for (File::LBX_FILE file :
+         {File::BEAMS, File::SPHERSFX, File::CMBTSFX, File::MAINMENU, File::RACESEL, File::BLDG0, File::BLDG5}) {
+        uint64_t glass = 0;
+        for (unsigned int i = 0; i < archive(file).size(); ++i) {
+            Content* entry = archive(file).at(i);
+            if (entry->type() != Content::GRAPHIC)
+                continue;
+            Graphic* graphic = entry->graphic();
+            EXPECT_TRUE(graphic->hasFlag(Graphic::SHADOWS)) << File::LBX_FILE_NAME(file) << " " << i;
+            for (unsigned int f = 0; f < graphic->frames(); ++f)
+                graphic->walk(f, [&glass](uint64_t, const uint8_t* indices, size_t count) {
+                    glass += static_cast<uint64_t>(
+                        std::count_if(indices, indices + count, [](uint8_t index) { return index >= 0xF0; }));
+                });
+        }
+        EXPECT_GT(glass, 0u) << File::LBX_FILE_NAME(file);
+    }
+    // The glass colours follow the font's first two words.
+    const char* font = archive(File::FONTS).at(0)->data();
+    EXPECT_EQ(std::vector<char>(font + 8, font + 15), (std::vector<char>{10, 0, 0, 0, 50, 63, 63}));
 }
 
 TEST_F(Generator, GivesTheFontArchivesAFontAndTheCursorSetsThatTheTablesUse)

@@ -43,7 +43,8 @@ while read -r long short; do
 done <<<"$commands"
 
 expect "--extract-binary --extract-cursor --extract-font --extract-graphic --extract-palette --extract-sheets --extract-text --extract-records --extract-sound --extract-animation --extract-video" --ext
-expect "-p --palette -ix --indexed -o --out" -xg MAINMENU.LBX 0 -
+expect "-p --palette -ix --indexed -ag --as-game -o --out" -xg MAINMENU.LBX 0 -
+expect "-p --palette -ix --indexed -o --out" -xc FONTS.LBX 1 -
 expect "-o --out" -xb MAINMENU.LBX 0 -
 expect "--frames -o --out" -xv INTRO.LBX -
 expect "-i --images -s --sprite -g --graphic -p --palette -o --out" -cc FONTS.LBX 1 -

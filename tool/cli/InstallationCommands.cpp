@@ -25,10 +25,12 @@ ExportArgs parseExportOptions()
     for (; argLeft() && arg[ac] != "-o" && arg[ac] != "--out"; ++ac) {
         if (arg[ac] == "-f" || arg[ac] == "--frames")
             parsed.options.frames = true;
+        else if (arg[ac] == "-ag" || arg[ac] == "--as-game")
+            parsed.options.asGame = true;
         else if (arg[ac] == "-q" || arg[ac] == "--quiet")
             parsed.quiet = true;
         else
-            error("--frames, --quiet or -o");
+            error("--frames, --as-game, --quiet or -o");
     }
     return parsed;
 }
