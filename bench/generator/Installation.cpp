@@ -469,12 +469,7 @@ Content* Installation::fontEntry(File::LBX_FILE file, unsigned int index) const
 {
     if (index == 0) {
         Random random(seed_, file + 1);
-        Content::Font::Data font = Lettering::font(random);
-        // The glass colours that follow the font's first two words (shadow 25 %, dark 50 %): a
-        // light shadow at 10 % and a yellow glow at 50 %.
-        const uint8_t glass[] = {10, 0, 0, 0, 50, 63, 63};
-        std::copy(std::begin(glass), std::end(glass), font.reserved.begin());
-        return Content::Font::create(font);
+        return Content::Font::create(Lettering::font(random));
     }
     std::unique_ptr<uint8_t[]> palette = basePalette(file, index);
     std::vector<std::unique_ptr<uint8_t[]>> images;
