@@ -14,6 +14,7 @@
 #include "lbx/GameFrames.h"
 #include "lbx/Glass.h"
 #include "lbx/Graphic.h"
+#include "lbx/OutputFile.h"
 #include "lbx/SoundNames.h"
 #include "lbx/Video.h"
 #include "lbx/Write.h"
@@ -25,6 +26,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -61,6 +63,12 @@ void writeFile(const QString& folder, const std::string& name, const std::string
         (*entry)[key] = QString::fromStdString(sha256(bytes.data(), bytes.size()));
 }
 
+QString headerTail(const QByteArray& archive)
+{
+    const std::string tail = File::headerTail(archive.constData(), static_cast<size_t>(archive.size()));
+    return QString::fromLatin1(QByteArray(tail.data(), static_cast<int>(tail.size())).toBase64());
+}
+
 std::string pngBytes(const IndexedImage& image)
 {
     const std::vector<char> png = image.png();
@@ -91,6 +99,16 @@ std::unique_ptr<uint8_t[]> graphicPalette(Palettes& palettes, File::LBX_FILE fil
     }
 }
 
+// The palette part's records as stored: editing them goes through the .gpl beside the sheet.
+std::string palettePart(const Content& content, const Content::Graphic::Header& header)
+{
+    const size_t start = 12 + 4 * (size_t(header.frames) + 1) + 4;
+    const size_t size = size_t(header.paletteSize) * 4;
+    if (start + size > content.size())
+        throw std::runtime_error("its palette part reaches beyond its bytes");
+    return std::string(content.data() + start, size);
+}
+
 void exportGraphic(Content& content, QJsonObject& entry, const QString& folder, unsigned int index,
                    const uint8_t* palette, Palettes& palettes, const Options& options, Jobs& jobs)
 {
@@ -102,6 +120,18 @@ void exportGraphic(Content& content, QJsonObject& entry, const QString& folder, 
     const std::string name = entryName(index, ".png");
     entry["file"] = QString::fromStdString(name);
     writeFile(folder, name, pngBytes(IndexedImage::fromGraphic(*graphic, palette)), jobs, &entry);
+    if (graphic->hasPalette()) {
+        // The sheet shows the colours the game draws it in; its own palette part goes beside it.
+        const std::string part = palettePart(content, graphic->header());
+        std::array<uint8_t, 1024> own;
+        std::copy(palette, palette + own.size(), own.begin());
+        graphic->palette(own.data());
+        const std::string gpl = entryName(index, ".gpl");
+        entry["palette"] = QString::fromStdString(gpl);
+        entry["palettePart"] = QString::fromLatin1(QByteArray(part.data(), static_cast<int>(part.size())).toBase64());
+        writeFile(folder, gpl, Convert::pal2gpl(own.data(), "Master of Orion 2 palette"), jobs, &entry,
+                  "paletteSha256");
+    }
     if (!options.frames)
         return;
     // Frames for viewing; the sheet is what a rebuild reads.
@@ -277,13 +307,16 @@ void exportArchive(const QString& path, const QString& out, Palettes& palettes, 
             jobs.entryDone();
         }
         QFile whole(path);
-        whole.open(QIODevice::ReadOnly);
-        const QJsonObject manifest{{"archive", info.fileName()},
-                                   {"source", info.absoluteFilePath()},
-                                   {"sourceSha256", QString::fromStdString(sha256(whole.readAll().constData(),
-                                                                                  static_cast<size_t>(info.size())))},
-                                   {"tagged", archive.tagged()},
-                                   {"entries", entries}};
+        if (!whole.open(QIODevice::ReadOnly))
+            throw std::runtime_error("could not read '" + path.toStdString() + "' again");
+        const QByteArray bytes = whole.readAll();
+        const QJsonObject manifest{
+            {"archive", info.fileName()},
+            {"source", info.absoluteFilePath()},
+            {"sourceSha256", QString::fromStdString(sha256(bytes.constData(), static_cast<size_t>(bytes.size())))},
+            {"tagged", archive.tagged()},
+            {"headerTail", headerTail(bytes)},
+            {"entries", entries}};
         writeFile(folder.path(), "manifest.json", QJsonDocument(manifest).toJson().toStdString(), jobs);
     } catch (...) {
         folder.removeRecursively();
@@ -320,6 +353,8 @@ uint64_t entriesIn(const std::vector<std::string>& archives)
 
 void run(const std::vector<std::string>& archives, const std::string& out, const Options& options, Jobs& jobs)
 {
+    // Every file goes into a fresh folder: one flush at the end makes them all durable.
+    Lbx::OutputFile::Batch batch;
     const std::string directory = QFileInfo(QString::fromStdString(archives.front())).absolutePath().toStdString();
     jobs.run(
         archives.size(),
@@ -329,6 +364,8 @@ void run(const std::vector<std::string>& archives, const std::string& out, const
             Palettes palettes(directory);
             exportArchive(QString::fromStdString(archives[k]), QString::fromStdString(out), palettes, options, jobs);
         });
+    if (QDir(QString::fromStdString(out)).exists())
+        Lbx::OutputFile::sync(out);
 }
 
 } // namespace tazek::Tool::Export

@@ -123,7 +123,8 @@ IndexedImage::FakeFrames IndexedImage::fakeFrames(uint32_t cellWidth, uint32_t c
     uint32_t columns = 0;
     uint32_t rows = 0;
     Convert::grid(count, &columns, &rows);
-    if (uint64_t(columns) * cellWidth > width || uint64_t(rows) * cellHeight > height)
+    // A larger picture would lose what is drawn outside the cells.
+    if (uint64_t(columns) * cellWidth != width || uint64_t(rows) * cellHeight != height)
         throw std::runtime_error("picture is " + std::to_string(width) + "x" + std::to_string(height) +
                                  " pixels, but " + std::to_string(count) + " frames of " + std::to_string(cellWidth) +
                                  "x" + std::to_string(cellHeight) + " need " + std::to_string(columns * cellWidth) +

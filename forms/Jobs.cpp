@@ -31,8 +31,7 @@ void Jobs::run(size_t count, const std::function<std::string(size_t)>& name, con
                 if (listener_)
                     listener_(*this, name(k));
             } catch (const std::exception& e) {
-                std::lock_guard<std::mutex> lock(mutex_);
-                failures_.push_back(name(k) + ": " + e.what());
+                fail(name(k) + ": " + e.what());
             }
         }
     };
@@ -43,6 +42,12 @@ void Jobs::run(size_t count, const std::function<std::string(size_t)>& name, con
     worker();
     for (std::thread& thread : pool)
         thread.join();
+}
+
+void Jobs::fail(const std::string& why)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    failures_.push_back(why);
 }
 
 void Jobs::entryDone()

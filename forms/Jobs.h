@@ -29,6 +29,8 @@ public:
     // name, and the others go on.
     void run(size_t count, const std::function<std::string(size_t)>& name, const std::function<void(size_t)>& job);
 
+    // Records a failure that belongs to no single job.
+    void fail(const std::string& why);
     void entryDone();
     void fileWritten(uint64_t bytes);
     bool cancelled() const;

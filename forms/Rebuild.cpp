@@ -7,11 +7,13 @@
 #include "forms/FontFiles.h"
 #include "forms/Jobs.h"
 #include "forms/RecordsForm.h"
+#include "forms/StagedFiles.h"
 #include "forms/TextForm.h"
 #include "lbx/Content.h"
 #include "lbx/Cursor.h"
 #include "lbx/File.h"
 #include "lbx/Graphic.h"
+#include "lbx/OutputFile.h"
 #include "lbx/Sound.h"
 #include "lbx/Write.h"
 
@@ -30,14 +32,6 @@ namespace {
 
 using Lbx::Content;
 using Lbx::File;
-
-// One archive ready to be written: its bytes as they were, or its entries.
-struct Rebuilt
-{
-    std::string name;
-    QByteArray unchanged;
-    std::unique_ptr<File> archive;
-};
 
 QByteArray readWhole(const QString& path)
 {
@@ -73,12 +67,34 @@ Content::Graphic::Header headerOf(const QJsonObject& json)
     return header;
 }
 
-Content* encodeGraphic(const std::string& path, const QJsonObject& header)
+// The entry's palette part taken as exported when its .gpl is unchanged, so that every byte of it
+// stays, the lead bytes and values past 63 included.
+Content* withPalettePart(Content* encoded, const QJsonObject& entry, const Content::Graphic::Header& header)
+{
+    std::unique_ptr<Content> owned(encoded);
+    const QByteArray part = QByteArray::fromBase64(entry["palettePart"].toString().toLatin1());
+    const size_t start = 12 + 4 * (size_t(header.frames) + 1) + 4;
+    if (part.size() != int(header.paletteSize) * 4 || start + size_t(part.size()) > owned->size())
+        throw std::runtime_error("the manifest's palette part does not fit the header");
+    QByteArray bytes(owned->data(), static_cast<int>(owned->size()));
+    bytes.replace(static_cast<int>(start), part.size(), part);
+    return contentOf(bytes, "graphic");
+}
+
+Content* encodeGraphic(const std::string& path, const QJsonObject& entry, const QString& folder)
 {
     const IndexedImage image = IndexedImage::read(path);
-    const Content::Graphic::Header fields = headerOf(header);
+    const Content::Graphic::Header fields = headerOf(entry["header"].toObject());
     auto frames = image.fakeFrames(fields.width, fields.height, fields.frames);
-    return IndexedImage::encodeGraphic(frames, fields, image.opaqueColors().data());
+    if (!entry.contains("palette"))
+        return IndexedImage::encodeGraphic(frames, fields, image.opaqueColors().data());
+    // Its own palette part comes from the .gpl beside the sheet, edited or not.
+    const QString gpl = folder + "/" + entry["palette"].toString();
+    std::unique_ptr<uint8_t[]> palette(Convert::paletteRead(gpl.toStdString()));
+    Content* encoded = IndexedImage::encodeGraphic(frames, fields, palette.get());
+    if (sha256(readWhole(gpl)) != entry["paletteSha256"].toString().toStdString())
+        return encoded;
+    return withPalettePart(encoded, entry, fields);
 }
 
 Content* encodeCursor(const std::string& path, const std::string& gplPath)
@@ -136,7 +152,7 @@ Content* encodeEntry(const QJsonObject& entry, const QString& folder, const QByt
     const QString form = entry["form"].toString();
     const QString type = entry["type"].toString();
     if (form == "png" && type == "graphic")
-        return encodeGraphic(path, entry["header"].toObject());
+        return encodeGraphic(path, entry, folder);
     if (form == "png" && type == "cursor")
         return encodeCursor(path, (folder + "/" + entry["palette"].toString()).toStdString());
     if (form == "wav" && !unchanged)
@@ -195,33 +211,52 @@ QJsonObject manifestOf(const QString& folder)
     return QJsonDocument::fromJson(readWhole(folder + "/manifest.json")).object();
 }
 
-Rebuilt rebuildArchive(const QString& folder, const QJsonObject& manifest, Jobs& jobs)
+// The bytes the header had after its offsets, as the manifest keeps them; an older manifest
+// says only whether the archive was tagged.
+std::string headerTailOf(const QJsonObject& manifest)
+{
+    if (manifest.contains("headerTail"))
+        return QByteArray::fromBase64(manifest["headerTail"].toString().toLatin1()).toStdString();
+    return manifest["tagged"].toBool() ? "TAZK" : "";
+}
+
+std::unique_ptr<File> sourceOf(const QString& path)
+{
+    if (!QFile::exists(path))
+        return nullptr;
+    try {
+        return std::make_unique<File>(path.toStdString());
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+// Builds one archive and writes it to `path`; only the archive at hand is held in memory.
+void rebuildArchive(const QString& folder, const QJsonObject& manifest, const std::string& path, Jobs& jobs)
 {
     if (!manifest["entries"].isArray())
         throw std::runtime_error("broken manifest '" + (folder + "/manifest.json").toStdString() + "'");
-    Rebuilt rebuilt{manifest["archive"].toString().toStdString(), {}, std::make_unique<File>()};
-    std::unique_ptr<File> source;
+    File archive;
     const QString sourcePath = manifest["source"].toString();
-    if (QFile::exists(sourcePath)) {
-        try {
-            source = std::make_unique<File>(sourcePath.toStdString());
-        } catch (const std::exception&) {
-        }
-    }
+    std::unique_ptr<File> source = sourceOf(sourcePath);
     bool same = source != nullptr;
     for (const QJsonValue value : manifest["entries"].toArray()) {
         if (jobs.cancelled())
             throw std::runtime_error("interrupted");
-        rebuilt.archive->push_back(rebuildEntry(value.toObject(), folder, source.get(), &same));
+        archive.push_back(rebuildEntry(value.toObject(), folder, source.get(), &same));
         jobs.entryDone();
     }
-    // Every entry as it was: the source's own bytes keep its header exactly, tag included.
+    // Every entry as it was: the source's own bytes keep its header exactly.
     if (same) {
-        QByteArray whole = readWhole(sourcePath);
-        if (sha256(whole) == manifest["sourceSha256"].toString().toStdString())
-            rebuilt.unchanged = std::move(whole);
+        const QByteArray whole = readWhole(sourcePath);
+        if (sha256(whole) == manifest["sourceSha256"].toString().toStdString()) {
+            Content::Write::write(path, whole.constData(), static_cast<unsigned int>(whole.size()));
+            jobs.fileWritten(static_cast<uint64_t>(whole.size()));
+            return;
+        }
     }
-    return rebuilt;
+    archive.write(path, headerTailOf(manifest));
+    jobs.fileWritten(static_cast<uint64_t>(QFileInfo(QString::fromStdString(path)).size()));
 }
 
 } // namespace
@@ -248,25 +283,21 @@ Exported read(const std::string& from)
 
 void run(const Exported& exported, const std::string& out, Jobs& jobs)
 {
-    std::vector<Rebuilt> rebuilt(exported.folders.size());
+    // Each archive goes to disk as soon as it is built; none replaces a file until all are.
+    Lbx::OutputFile::Batch batch;
+    StagedFiles staged(out);
+    std::vector<std::string> paths(exported.folders.size());
+    for (size_t k = 0; k < paths.size(); ++k)
+        paths[k] = staged.stage(exported.manifests[k]["archive"].toString().toStdString());
     jobs.run(
-        rebuilt.size(), [&](size_t k) { return exported.folders[k].toStdString(); },
-        [&](size_t k) { rebuilt[k] = rebuildArchive(exported.folders[k], exported.manifests[k], jobs); });
-    // Nothing is written unless every archive could be built.
+        paths.size(), [&](size_t k) { return exported.folders[k].toStdString(); },
+        [&](size_t k) { rebuildArchive(exported.folders[k], exported.manifests[k], paths[k], jobs); });
     if (jobs.failed())
         return;
-    const QString folder = QString::fromStdString(out);
-    if (!QDir().mkpath(folder))
-        throw std::runtime_error("could not make folder '" + out + "'");
-    for (Rebuilt& archive : rebuilt) {
-        const std::string path = (folder + "/").toStdString() + archive.name;
-        if (!archive.unchanged.isEmpty()) {
-            Content::Write::write(path, archive.unchanged.constData(),
-                                  static_cast<unsigned int>(archive.unchanged.size()));
-        } else {
-            archive.archive->write(path);
-        }
-        jobs.fileWritten(static_cast<uint64_t>(QFileInfo(QString::fromStdString(path)).size()));
+    try {
+        staged.commit();
+    } catch (const std::exception& e) {
+        jobs.fail(e.what());
     }
 }
 

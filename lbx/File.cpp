@@ -6,6 +6,7 @@
 #include "lbx/InputFile.h"
 #include "lbx/Write.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -27,7 +28,7 @@ const char* const names[] = {TAZEK_LBX_FILES(TAZEK_LBX_NAME)};
 #undef TAZEK_LBX_NAME
 static_assert(sizeof names / sizeof names[0] == File::LBX_UNKNOWN);
 
-const char tag[] = "TAZK";
+const char tag_[] = "TAZK";
 const unsigned int taggedUpTo = 506;
 const unsigned int tagWrittenUpTo = 507;
 const uint32_t signature = 0xFEAD;
@@ -110,7 +111,7 @@ bool File::header(std::string path, std::string* error, std::vector<unsigned int
     }
     unsigned int count = static_cast<unsigned int>(table.size() - 1);
     if (tagged)
-        *tagged = count <= taggedUpTo && std::memcmp(bytes + 12 + 4 * count, tag, 4) == 0;
+        *tagged = count <= taggedUpTo && std::memcmp(bytes + 12 + 4 * count, tag_, 4) == 0;
     if (offsets)
         *offsets = std::move(table);
     return true;
@@ -257,6 +258,21 @@ void File::open(std::string path)
 
 void File::write(std::string path)
 {
+    const bool tag = size() <= tagWrittenUpTo;
+    writeWith(path, tag ? std::string(tag_, 4) : std::string());
+    // Past 507 entries the flag keeps the value it had.
+    if (tag)
+        tagged_ = true;
+}
+
+void File::write(std::string path, const std::string& tail)
+{
+    writeWith(path, tail);
+    tagged_ = size() <= taggedUpTo && tail.compare(0, 4, tag_, 4) == 0;
+}
+
+void File::writeWith(const std::string& path, const std::string& tail)
+{
     uint64_t end = HEADER_SIZE;
     for (Content* content : entries_)
         end += content ? content->size() : 0;
@@ -274,8 +290,10 @@ void File::write(std::string path)
         offset += content ? content->size() : 0;
         write.add4("offset", offset);
     }
-    if (count <= tagWrittenUpTo)
-        write.add4("tazk", Content::AbstractContent::read4(tag, 0));
+    if (write.size() + tail.size() > HEADER_SIZE)
+        throw std::runtime_error("the header of " + std::to_string(count) + " entries has no room for " +
+                                 std::to_string(tail.size()) + " bytes after its offsets");
+    write.add(tail.data(), static_cast<unsigned int>(tail.size()));
     while (write.size() < HEADER_SIZE)
         write.add1("fill", 0);
     for (Content* content : entries_) {
@@ -283,8 +301,16 @@ void File::write(std::string path)
             write.add(content->data(), content->size());
     }
     write.write(path);
-    if (count <= tagWrittenUpTo)
-        tagged_ = true;
+}
+
+std::string File::headerTail(const char* bytes, size_t size)
+{
+    const size_t count = size >= 2 ? static_cast<uint8_t>(bytes[0]) | static_cast<uint8_t>(bytes[1]) << 8 : 0;
+    const size_t start = 12 + 4 * count;
+    size_t end = std::min<size_t>(size, HEADER_SIZE);
+    while (end > start && bytes[end - 1] == 0)
+        --end;
+    return end > start ? std::string(bytes + start, end - start) : std::string();
 }
 
 std::string File::path() const

@@ -112,9 +112,17 @@ public:
     void open(std::string path);
     // Replaces the file at `path` only once the whole archive is on disk.
     void write(std::string path);
+    // Writes `tail` after the offset table where write() puts the tag, as a copy of an archive
+    // whose header is to stay as it was; tagged only when `tail` starts with the tag.
+    void write(std::string path, const std::string& tail);
+    // The bytes after the offset table up to the entries of the archive `bytes`, the header's
+    // last zeros left out: what write(path, tail) needs to give that header back.
+    static std::string headerTail(const char* bytes, size_t size);
     std::string path() const;
 
 private:
+    void writeWith(const std::string& path, const std::string& tail);
+
     std::string path_;
     std::vector<Content*> entries_;
     bool tagged_ = true;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -33,6 +34,8 @@ using Error = OutputFile::Error;
     reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
     fail(reason);
 }
+
+std::atomic<int> batches{0};
 
 // The handler below reads only these two.
 char pendingName[PATH_MAX];
@@ -233,7 +236,7 @@ void replace(const std::string& target, const struct stat* old, const char* data
     if (fchmod(file.get(), old ? old->st_mode & 07777 : newFileMode()) != 0)
         failWith(errno);
     writeAll(file.get(), data, size);
-    if (fsync(file.get()) != 0)
+    if ((old || batches == 0) && fsync(file.get()) != 0)
         failWith(errno);
     if (anonymous) {
         // A new target is made in one step; an old one needs a name to rename.
@@ -259,6 +262,23 @@ void replace(const std::string& target, const struct stat* old, const char* data
 }
 
 } // namespace
+
+OutputFile::Batch::Batch()
+{
+    ++batches;
+}
+
+OutputFile::Batch::~Batch()
+{
+    --batches;
+}
+
+void OutputFile::sync(const std::string& folder)
+{
+    Descriptor file(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (file.get() < 0 || syncfs(file.get()) != 0)
+        failWith(errno);
+}
 
 void OutputFile::write(const std::string& path, const char* data, size_t size)
 {

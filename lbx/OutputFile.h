@@ -31,6 +31,20 @@ public:
     };
 
     static void write(const std::string& path, const char* data, size_t size);
+
+    // While one lives, in any thread, a new file skips its own flush to disk; a file that replaces
+    // another keeps it. For a folder of many fresh files, which sync() makes durable together.
+    class Batch
+    {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
+    // Flushes what was written to the file system that holds `folder`.
+    static void sync(const std::string& folder);
 };
 
 } // namespace tazek::Lbx

@@ -397,3 +397,151 @@ TEST_F(ExportRebuild, InterruptedExportLeavesOnlyFinishedArchives)
 }
 
 } // namespace
+
+namespace {
+
+// Every exported archive copied into `to` with its manifest's source gone, as for a user who has
+// only the export.
+void copyWithoutSources(const std::string& from, const TempDir& to)
+{
+    for (const QString& name : QDir(QString::fromStdString(from)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString source = QString::fromStdString(from) + "/" + name;
+        const QString copy = QString::fromStdString(to.path()) + "/" + name;
+        QDir().mkpath(copy);
+        for (const QString& file : QDir(source).entryList(QDir::Files))
+            QFile::copy(source + "/" + file, copy + "/" + file);
+        QJsonObject manifest = readJson((copy + "/manifest.json").toStdString());
+        manifest["source"] = "/nonexistent/" + name + ".LBX";
+        writeJson((copy + "/manifest.json").toStdString(), manifest);
+    }
+}
+
+// The first graphic of the export that keeps a palette part of its own: archive and index.
+std::pair<File::LBX_FILE, int> graphicWithPalettePart(const std::string& exported)
+{
+    for (unsigned int f = 0; f < File::LBX_UNKNOWN; ++f) {
+        const QJsonObject manifest =
+            readJson(exported + "/" + File::LBX_FILE_NAME(File::LBX_FILE(f)) + "/manifest.json");
+        for (const QJsonValue entry : manifest["entries"].toArray())
+            if (entry.toObject().contains("palettePart"))
+                return {File::LBX_FILE(f), entry.toObject()["index"].toInt()};
+    }
+    return {File::LBX_UNKNOWN, -1};
+}
+
+std::string firstErrorLine(const std::string& err)
+{
+    const size_t at = err.find("error: ");
+    return at == std::string::npos ? "" : err.substr(at, err.find('\n', at) - at);
+}
+
+} // namespace
+
+// Header, palette parts and every other byte come from the export alone.
+TEST_F(ExportRebuild, WithoutTheSourceArchivesAnUnchangedExportRebuildsByteForByte)
+{
+    TempDir copy;
+    copyWithoutSources(exported_->path(), copy);
+    TempDir out;
+    const auto result = run(TAZEK_TOOL_PATH, {"-rb", copy.path(), "-q", "-o", out.path()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    for (unsigned int f = 0; f < File::LBX_UNKNOWN; ++f)
+        ASSERT_EQ(readFile(archive(out.path(), File::LBX_FILE(f))), readFile(archive(game_->path(), File::LBX_FILE(f))))
+            << File::LBX_FILE_NAME(File::LBX_FILE(f));
+}
+
+// Only the pixels change; the palette part stays until its .gpl is edited.
+TEST_F(ExportRebuild, AnEditedPictureKeepsItsPalettePartUnlessItsPaletteIsEdited)
+{
+    const auto [file, index] = graphicWithPalettePart(exported_->path());
+    ASSERT_GE(index, 0) << "the generated installation has no graphic with a palette part";
+    const auto paletteBytes = [&](const std::string& folder) {
+        std::unique_ptr<Content> entry(File::at(archive(folder, file), static_cast<unsigned int>(index)));
+        const size_t start = 12 + 4 * (entry->graphic()->frames() + 1) + 4;
+        return std::string(entry->data() + start, entry->graphic()->paletteSize() * 4u);
+    };
+    TempDir copy;
+    const std::string folder = copyExported(copy, file);
+    char name[16];
+    std::snprintf(name, sizeof name, "/%03d", index);
+    IndexedImage image = IndexedImage::read(folder + name + ".png");
+    image.pixels[0] = image.pixels[0] == 7 ? 8 : 7;
+    image.write(folder + name + ".png");
+    TempDir out;
+    ASSERT_EQ(run(TAZEK_TOOL_PATH, {"-rb", copy.path(), "-q", "-o", out.path()}).status, 0);
+    EXPECT_EQ(paletteBytes(out.path()), paletteBytes(game_->path()));
+
+    // The first colour of the part, made white in the .gpl, arrives in the part.
+    const tazek::Test::Bytes gplBytes = readFile(folder + name + ".gpl");
+    std::string gpl(gplBytes.begin(), gplBytes.end());
+    std::unique_ptr<Content> original(File::at(archive(game_->path(), file), static_cast<unsigned int>(index)));
+    const unsigned int first = original->graphic()->paletteOffset();
+    const size_t colours = gpl.find("#\n") + 2;
+    size_t at = colours;
+    for (unsigned int k = 0; k < first; ++k)
+        at = gpl.find('\n', at) + 1;
+    gpl.replace(at, gpl.find('\n', at) - at, "255 255 255\tedited");
+    tazek::Test::writeFile(folder + name + ".gpl", tazek::Test::Bytes(gpl.begin(), gpl.end()));
+    TempDir edited;
+    const auto result = run(TAZEK_TOOL_PATH, {"-rb", copy.path(), "-q", "-o", edited.path()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string part = paletteBytes(edited.path());
+    EXPECT_EQ(part.substr(1, 3), std::string(3, '\x3F'));
+    EXPECT_EQ(part.substr(4), paletteBytes(game_->path()).substr(4));
+}
+
+// A sheet of any other size than its frames need is refused, naming it and both sizes; nothing is
+// written.
+TEST_F(ExportRebuild, ASheetOfAnotherSizeIsRefused)
+{
+    const IndexedImage sheet = IndexedImage::read(exported(File::MAINMENU) + "/000.png");
+    const QJsonObject manifest = readJson(exported(File::MAINMENU) + "/manifest.json");
+    const int cell = manifest["entries"].toArray()[0].toObject()["header"].toObject()["width"].toInt();
+    const std::pair<uint32_t, uint32_t> sizes[] = {{sheet.width + 1, sheet.height},
+                                                   {sheet.width + uint32_t(cell), sheet.height},
+                                                   {sheet.width * 2, sheet.height * 2}};
+    for (const auto& [width, height] : sizes) {
+        TempDir copy;
+        const std::string path = copyExported(copy, File::MAINMENU) + "/000.png";
+        IndexedImage wider = sheet;
+        wider.width = width;
+        wider.height = height;
+        wider.pixels.assign(size_t(width) * height, 0);
+        for (uint32_t y = 0; y < sheet.height; ++y)
+            std::copy_n(sheet.pixels.begin() + y * sheet.width, sheet.width, wider.pixels.begin() + y * width);
+        wider.pixels.back() = 5; // drawn where no frame is
+        wider.write(path);
+        TempDir out;
+        const auto result = run(TAZEK_TOOL_PATH, {"-rb", copy.path(), "-q", "-o", out.path()});
+        EXPECT_EQ(result.status, 1);
+        const std::string expected =
+            "picture is " + std::to_string(width) + "x" + std::to_string(height) + " pixels, but";
+        EXPECT_NE(result.err.find("'" + path + "': " + expected), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(" need " + std::to_string(sheet.width) + "x" + std::to_string(sheet.height)),
+                  std::string::npos)
+            << result.err;
+        EXPECT_TRUE(tazek::Test::listFolder(out.path()).empty());
+    }
+}
+
+// One archive that cannot be written leaves the output folder as it was; the summary comes
+// first, and the first error line names the cause.
+TEST_F(ExportRebuild, ARebuildThatCannotWriteOneArchiveWritesNone)
+{
+    TempDir out;
+    const std::string blocked = archive(out.path(), File::MAINMENU);
+    QDir().mkpath(QString::fromStdString(blocked));
+    tazek::Test::writeFile(out.file("notes.txt"), {'k', 'e', 'p', 't'});
+    const std::string old = archive(out.path(), File::FONTS);
+    tazek::Test::writeFile(old, {'o', 'l', 'd'});
+    const auto result = run(TAZEK_TOOL_PATH, {"-rb", exported_->path(), "-o", out.path()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(tazek::Test::listFolder(out.path()),
+              (std::vector<std::string>{"FONTS.LBX", "MAINMENU.LBX", "notes.txt"}));
+    EXPECT_EQ(readFile(old), (tazek::Test::Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(result.out, "");
+    const size_t error = result.err.find("error: ");
+    const size_t summary = result.err.rfind('\n', error - 2) + 1;
+    EXPECT_EQ(result.err.compare(summary, 8, "rebuilt "), 0) << result.err;
+    EXPECT_EQ(firstErrorLine(result.err), "error: could not write '" + blocked + "' (it is a folder)");
+}

@@ -43,12 +43,12 @@ TEST_F(RecordCommandsTest, recordsExportWithNamedFieldsAndComeBackUnchanged)
     for (const char* part : {"\"kind\": \"leader\"", "\"experience\": 257", "\"location\": 257", "\"status\": 1",
                              "\"name\": \"\\\\x01", "\"assassin\",", "\"bit 24\""})
         EXPECT_NE(leaderJson.find(part), std::string::npos) << part;
-    EXPECT_EQ(imported(leaderJson).out, "nothing changed in '" + lbx + "'\n");
+    EXPECT_EQ(imported(leaderJson).err, "nothing changed in '" + lbx + "'\n");
     const std::string raceJson = exported("1");
     for (const char* part : {"\"kind\": \"race\"", "\"race\": \"Alkari\"", "\"race\": \"Trilarian\"", "\"warlord\": 13",
                              "\"government\": 1"})
         EXPECT_NE(raceJson.find(part), std::string::npos) << part;
-    EXPECT_EQ(imported(raceJson).out, "nothing changed in '" + lbx + "'\n");
+    EXPECT_EQ(imported(raceJson).err, "nothing changed in '" + lbx + "'\n");
     EXPECT_EQ(readFile(lbx), before);
 }
 

@@ -65,7 +65,8 @@ TEST_F(SoundCommandsTest, aWaveFileReplacesASoundOrIsRefusedWithTheArchiveUntouc
 
     writeFile(dir.file("boom.wav"), boom);
     const tazek::Test::Run r = tool({"-rs", lbx, "1", dir.file("boom.wav")});
-    EXPECT_EQ(r.out, "1 sound changed, written to '" + lbx + "'\n");
+    EXPECT_EQ(r.err, "1 sound changed, written to '" + lbx + "'\n");
+    EXPECT_EQ(r.out, "");
     std::unique_ptr<Lbx::Content> replaced(Lbx::File::at(lbx, 1));
     EXPECT_EQ(Bytes(replaced->data(), replaced->data() + replaced->size()), boom);
 }
@@ -83,7 +84,7 @@ TEST_F(SoundCommandsTest, anUnchangedSoundGoesBackExactlyAndAnUnusedRateIsWarned
         const tazek::Test::Run r =
             tool({"-rs", lbx, name[0] == 'O' ? "1" : "2", dir.file("out/" + std::string(name) + ".wav")});
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.err, "nothing changed in '" + lbx + "'\n");
     }
     for (const unsigned int i : {1u, 2u}) {
         std::unique_ptr<Lbx::Content> back(Lbx::File::at(lbx, i));
@@ -109,6 +110,21 @@ TEST_F(SoundCommandsTest, theListingAndTheDescriptionNameTheSoundsOfSoundLbx)
         << listing;
     EXPECT_EQ(tool({"-i", lbx, "1"}).out, "  sound         47    CLICK, 22050 Hz, mono, 8-bit, 0.00 s\n");
     EXPECT_EQ(tool({"-i", lbx, "0"}).out, "unknown         60    name table, 3 names\n");
+}
+
+// A sound put back as it was extracted changes nothing: the archive keeps its bytes, untagged.
+TEST_F(SoundCommandsTest, anUnchangedSoundLeavesTheArchiveUntouched)
+{
+    const std::string lbx = dir.file("SOUND.LBX");
+    writeFile(lbx, archive({names({"A"}), wave(4)}));
+    const Bytes before = readFile(lbx);
+    ASSERT_EQ(tool({"-xw", lbx, "1", "-o", dir.file("a.wav")}).status, 0);
+    for (const std::string& out : {lbx, dir.file("copy.lbx")}) {
+        const auto r = tool({"-rs", lbx, "1", dir.file("a.wav"), "-o", out});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(readFile(out), before);
+    }
 }
 
 } // namespace

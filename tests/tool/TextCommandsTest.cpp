@@ -43,7 +43,8 @@ protected:
     {
         writeFile(dir.file("t.json"), tazek::Test::text(text));
         const tazek::Test::Run r = tool({"-it", lbx, dir.file("t.json")});
-        EXPECT_EQ(r.out, expected + "\n");
+        EXPECT_EQ(r.err, expected + "\n");
+        EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.status, 0) << r.err;
     }
 

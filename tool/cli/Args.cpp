@@ -8,6 +8,7 @@
 #include "lbx/Video.h"
 
 #include <cstring>
+#include <iostream>
 #include <stdexcept>
 
 namespace tazek::Tool {
@@ -144,6 +145,11 @@ Lbx::Content* parseContent()
     auto* content = new Lbx::Content(arg[ac]);
     ++ac;
     return content;
+}
+
+void note(const std::string& text)
+{
+    std::cerr << text << '\n' << std::flush;
 }
 
 } // namespace tazek::Tool

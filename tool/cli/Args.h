@@ -41,4 +41,8 @@ Lbx::File* parseLbx();
 Lbx::Content* parseLbxContent();
 Lbx::Content* parseContent();
 
+// Prints a line for the user on stderr: summaries go there, so that stdout carries only what a
+// command was asked to print.
+void note(const std::string& text);
+
 } // namespace tazek::Tool

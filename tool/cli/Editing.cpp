@@ -3,7 +3,10 @@
 
 #include "lbx/Content.h"
 #include "lbx/File.h"
+#include "lbx/Write.h"
+#include "tool/cli/Args.h"
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -26,10 +29,21 @@ void replaceEntry(Lbx::File& file, unsigned int index, Lbx::Content* content)
 
 std::string finish(Lbx::File& file, const std::string& path, unsigned int changes, const std::string& what)
 {
-    if (changes == 0 && path == file.path())
-        return "nothing changed in '" + path + "'";
+    std::error_code error;
+    if (changes == 0 && std::filesystem::equivalent(path, file.path(), error)) {
+        note("nothing changed in '" + path + "'");
+        return "";
+    }
+    if (changes == 0) {
+        // A copy of what was not changed is the archive as it was, header and all.
+        const Lbx::Content whole(file.path());
+        Lbx::Content::Write::write(path, whole.data(), whole.size());
+        note("nothing changed, '" + file.path() + "' copied to '" + path + "'");
+        return "";
+    }
     file.write(path);
-    return std::to_string(changes) + " " + what + " changed, written to '" + path + "'";
+    note(std::to_string(changes) + " " + what + " changed, written to '" + path + "'");
+    return "";
 }
 
 } // namespace tazek::Tool::Editing

@@ -44,13 +44,21 @@ bool parseQuiet()
     return false;
 }
 
-// The summary, or for a failed or interrupted run an error that starts with it.
+// The summary goes to stderr, as the bar does, unless quiet; a failed or interrupted run says it
+// before the error, whose first line names the first cause and the next lines the others.
 std::string finish(const std::string& verb, const Jobs& jobs, bool quiet)
 {
-    const std::string summary = Progress::summary(verb, jobs);
-    if (jobs.failed())
-        throw std::runtime_error(summary);
-    return quiet ? "" : summary;
+    if (!quiet || jobs.failed())
+        note(Progress::summary(verb, jobs));
+    if (!jobs.failures().empty()) {
+        std::string causes = jobs.failures().front();
+        for (size_t k = 1; k < jobs.failures().size(); ++k)
+            causes += "\nerror: " + jobs.failures()[k];
+        throw std::runtime_error(causes);
+    }
+    if (jobs.cancelled())
+        throw std::runtime_error("interrupted");
+    return "";
 }
 
 } // namespace

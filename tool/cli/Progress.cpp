@@ -90,11 +90,8 @@ std::string Progress::summary(const std::string& verb, const Jobs& jobs)
                        " files, " + std::to_string(jobs.bytes()) + " bytes, in " + fixed(jobs.seconds(), 2) + " s";
     if (jobs.cancelled())
         text += "; interrupted";
-    if (!jobs.failures().empty()) {
-        text += "; " + std::to_string(jobs.failures().size()) + " failed:";
-        for (const std::string& failure : jobs.failures())
-            text += "\n  " + failure;
-    }
+    if (!jobs.failures().empty())
+        text += "; " + std::to_string(jobs.failures().size()) + " failed";
     return text;
 }
 

@@ -26,7 +26,7 @@ public:
     // Ends the bar's line.
     void finish();
 
-    // "entries, files, bytes, time" and every failure, one per line.
+    // "entries, files, bytes, time", and how many failed.
     static std::string summary(const std::string& verb, const Jobs& jobs);
 
 private:

@@ -78,7 +78,8 @@ std::string replaceSound()
     const uint32_t index = parseSize("index of the sound to replace");
     const std::string wave = parseInpath("WAVE file");
     const std::string out = parseOutpathOr(file->path());
-    Editing::entryAt(*file, index)->sound();
+    const Content* old = Editing::entryAt(*file, index);
+    old->sound();
     const Content source(wave);
     std::unique_ptr<Content> sound(Content::Sound::create(source.data(), source.size()));
     std::vector<const Content*> entries;
@@ -87,8 +88,9 @@ std::string replaceSound()
     const std::string warning = Content::Sound::rateWarning(sound->sound()->rate(), entries);
     if (!warning.empty())
         std::cerr << "warning: " << warning << "\n";
+    const bool changed = std::string(sound->data(), sound->size()) != std::string(old->data(), old->size());
     Editing::replaceEntry(*file, index, sound.release());
-    return Editing::finish(*file, out, 1, "sound");
+    return Editing::finish(*file, out, changed ? 1 : 0, changed ? "sound" : "sounds");
 }
 
 } // namespace tazek::Tool
