@@ -43,12 +43,22 @@ GLIBC_TUNABLES=glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=
 echo "== export of the installation, then rebuild from it"
 rm -rf "$build_dir/exported" "$build_dir/rebuilt"
 "$bin/tazek-tool" -ex "$installation" -q -o "$build_dir/exported"
-"$bin/tazek-tool" -rb "$build_dir/exported" -q -o "$build_dir/rebuilt"
+# Peak resident size in kB through time(1), with the source archives in place and then without.
+/usr/bin/time -f %M -o "$build_dir/rebuild-peak" "$bin/tazek-tool" -rb "$build_dir/exported" -q -o "$build_dir/rebuilt"
+mv "$installation" "$installation.away"
+rm -rf "$build_dir/rebuilt-alone"
+/usr/bin/time -f %M -o "$build_dir/rebuild-alone-peak" \
+  "$bin/tazek-tool" -rb "$build_dir/exported" -q -o "$build_dir/rebuilt-alone" || true
+mv "$installation.away" "$installation"
 archives=0
 identical=0
+identical_alone=0
 for archive in "$installation"/*.LBX; do
   archives=$((archives + 1))
   if cmp -s "$archive" "$build_dir/rebuilt/$(basename "$archive")"; then identical=$((identical + 1)); fi
+  if cmp -s "$archive" "$build_dir/rebuilt-alone/$(basename "$archive")"; then
+    identical_alone=$((identical_alone + 1))
+  fi
 done
 
 echo "== start-up ($repetitions rounds of hyperfine)"
@@ -93,6 +103,9 @@ extract_frames_mb=$(median extractLargestSheet "frames MB")
 export_one=$(median exportInstallation/1 real_time)
 export_two=$(median exportInstallation/2 real_time)
 export_ratio=$(ratio "$export_two" "$export_one")
+installation_kb=$(du -sk --exclude='.generated-*' "$installation" | cut -f1)
+rebuild_peak=$(ratio "$(cat "$build_dir/rebuild-peak")" "$installation_kb")
+rebuild_alone_peak=$(ratio "$(cat "$build_dir/rebuild-alone-peak")" "$installation_kb")
 # The round whose ratio is the median, as: ratio, tool's median, Qt-only median.
 read -r startup_ratio startup_tool startup_qt < <(for round in $(seq "$repetitions"); do
   jq -r '"\(.results[0].median / .results[1].median) \(.results[0].median * 1000) \(.results[1].median * 1000)"' \
@@ -126,6 +139,13 @@ row "export on 2 cores / on 1 core (wall)" "$export_ratio ($(printf '%.1f / %.1f
   "$(ratio "$export_two" 1000)" "$(ratio "$export_one" 1000)"))" "<= 0.55" "$(verdict "$export_ratio" 0.55 "<=")"
 row "export, rebuild: archives byte-identical" "$identical of $archives" "all" \
   "$([ "$identical" -eq "$archives" ] && echo met || echo MISSED)"
+row "  the same with the sources removed" "$identical_alone of $archives" "all" \
+  "$([ "$identical_alone" -eq "$archives" ] && echo met || echo MISSED)"
+row "rebuild peak / installation size" "$rebuild_peak ($(($(cat "$build_dir/rebuild-peak") / 1024)) MB)" "<= 0.50" \
+  "$(verdict "$rebuild_peak" 0.5 "<=")"
+row "  the same with the sources removed" \
+  "$rebuild_alone_peak ($(($(cat "$build_dir/rebuild-alone-peak") / 1024)) MB)" "<= 0.50" \
+  "$(verdict "$rebuild_alone_peak" 0.5 "<=")"
 row "tazek-tool -v / Qt-only start (wall)" \
   "$(printf '%.2f (%.1f / %.1f ms)' "$startup_ratio" "$startup_tool" "$startup_qt")" "<= 1.20" \
   "$(verdict "$startup_ratio" 1.2 "<=")"

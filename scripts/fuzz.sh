@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang into build-fuzz/ (or BUILD_DIR) and runs each for
 # SECONDS (default 60) over its committed corpus, after replaying its kept findings.
-#   scripts/fuzz.sh [SECONDS] [TARGET...]      targets: archive entry gimp-palette image video
+#   scripts/fuzz.sh [SECONDS] [TARGET...]      targets: archive entry gimp-palette image video mod
 # New inputs go to a scratch corpus (FUZZ_WORK, default a temporary folder, kept when set); a
 # crash, leak, timeout or sanitizer report is written to FUZZ_WORK/findings/<target>/ and fails
 # the run.
@@ -11,12 +11,18 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(archive entry gimp-palette image video)
+chosen=${#targets[@]}
+((${#targets[@]})) || targets=(archive entry gimp-palette image video mod)
 build_dir=${BUILD_DIR:-build-fuzz}
 
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DTAZEK_BUILD_FUZZERS=ON -DTAZEK_BUILD_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build_dir" -j"$(nproc)" --target $(printf 'fuzz-%s ' "${targets[@]}")
+# Without a choice, every target of the configuration is built, so that none rots unseen.
+if ((chosen)); then
+  cmake --build "$build_dir" -j"$(nproc)" --target $(printf 'fuzz-%s ' "${targets[@]}")
+else
+  cmake --build "$build_dir" -j"$(nproc)"
+fi
 
 if [ -n "${FUZZ_WORK:-}" ]; then
   work=$FUZZ_WORK
