@@ -10,7 +10,8 @@ table=$source_dir/tool/Dispatcher.cpp
 
 warnings=$(groff -man -Tascii -ww -z "$page" 2>&1)
 [ -z "$warnings" ] || { echo "FAIL: groff warns about tazek-tool.1:" >&2; echo "$warnings" >&2; exit 1; }
-text=$(groff -man -Tascii -P-cbou "$page")
+# Justified lines spread their words apart: one space between words, the indent kept.
+text=$(groff -man -Tascii -P-cbou "$page" | sed -E 's/([^ ]) +/\1 /g')
 
 commands=$(grep -oE '^ *\{"--[a-z-]+", "-[a-z]+"' "$table" | sed -E 's/^ *\{"(--[a-z-]+)", "(-[a-z]+)"/\1 \2/')
 [ "$(wc -l <<<"$commands")" -gt 1 ] || { echo "FAIL: no command table found in $table" >&2; exit 1; }

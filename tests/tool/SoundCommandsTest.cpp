@@ -65,7 +65,9 @@ TEST_F(SoundCommandsTest, aWaveFileReplacesASoundOrIsRefusedWithTheArchiveUntouc
 
     writeFile(dir.file("boom.wav"), boom);
     const tazek::Test::Run r = tool({"-rs", lbx, "1", dir.file("boom.wav")});
-    EXPECT_EQ(r.err, "1 sound changed, written to '" + lbx + "'\n");
+    EXPECT_EQ(r.err, "warning: no sound of the archive plays at 11025 Hz (its sounds use 22050 Hz)\n"
+                     "1 sound changed, written to '" +
+                         lbx + "'\n");
     EXPECT_EQ(r.out, "");
     std::unique_ptr<Lbx::Content> replaced(Lbx::File::at(lbx, 1));
     EXPECT_EQ(Bytes(replaced->data(), replaced->data() + replaced->size()), boom);
@@ -94,7 +96,9 @@ TEST_F(SoundCommandsTest, anUnchangedSoundGoesBackExactlyAndAnUnusedRateIsWarned
     writeFile(dir.file("fast.wav"), wave(4, 44100, 2));
     const tazek::Test::Run r = tool({"-rs", lbx, "2", dir.file("fast.wav")});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "warning: no sound of the archive plays at 44100 Hz (its sounds use 10989, 11025 Hz)\n");
+    EXPECT_EQ(r.err, "warning: no sound of the archive plays at 44100 Hz (its sounds use 10989, 11025 Hz)\n"
+                     "1 sound changed, written to '" +
+                         lbx + "'\n");
 }
 
 TEST_F(SoundCommandsTest, theListingAndTheDescriptionNameTheSoundsOfSoundLbx)
