@@ -453,7 +453,9 @@ TEST_F(ExportRebuild, WithoutTheSourceArchivesAnUnchangedExportRebuildsByteForBy
 // Only the pixels change; the palette part stays until its .gpl is edited.
 TEST_F(ExportRebuild, AnEditedPictureKeepsItsPalettePartUnlessItsPaletteIsEdited)
 {
-    const auto [file, index] = graphicWithPalettePart(exported_->path());
+    const std::pair<File::LBX_FILE, int> found = graphicWithPalettePart(exported_->path());
+    const File::LBX_FILE file = found.first;
+    const int index = found.second;
     ASSERT_GE(index, 0) << "the generated installation has no graphic with a palette part";
     const auto paletteBytes = [&](const std::string& folder) {
         std::unique_ptr<Content> entry(File::at(archive(folder, file), static_cast<unsigned int>(index)));

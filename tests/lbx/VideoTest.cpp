@@ -79,8 +79,8 @@ TEST(Video, rejectsHeadersThatLie)
         {with(good, 104, 8), "its frames need 8 bytes after the tables, 0 follow"},
         {with(good, 72, SMK_PRESENT), "audio track 0 has no rate"},
     };
-    for (const auto& [bytes, reason] : cases)
-        EXPECT_EQ(messageOf([&] { video(bytes); }), "'film' is not a valid video (" + reason + ")");
+    for (const auto& one : cases)
+        EXPECT_EQ(messageOf([&] { video(one.first); }), "'film' is not a valid video (" + one.second + ")");
     // The flags of a frame size are no bytes.
     EXPECT_EQ(video(with(good, 104, 3)).frames(), 3u);
 }
