@@ -7,6 +7,7 @@
 #include "forms/FontFiles.h"
 #include "forms/Jobs.h"
 #include "forms/RecordsForm.h"
+#include "forms/Sha256.h"
 #include "forms/TextForm.h"
 #include "lbx/Content.h"
 #include "lbx/Cursor.h"
@@ -19,7 +20,6 @@
 #include "lbx/Video.h"
 #include "lbx/Write.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -38,13 +38,6 @@ namespace {
 using Lbx::Content;
 using Lbx::File;
 
-std::string sha256(const char* data, size_t size)
-{
-    return QCryptographicHash::hash(QByteArray::fromRawData(data, static_cast<int>(size)), QCryptographicHash::Sha256)
-        .toHex()
-        .toStdString();
-}
-
 std::string entryName(unsigned int index, const std::string& suffix)
 {
     char name[32];
@@ -60,7 +53,7 @@ void writeFile(const QString& folder, const std::string& name, const std::string
     Content::Write::write(path, bytes.data(), static_cast<unsigned int>(bytes.size()));
     jobs.fileWritten(bytes.size());
     if (entry)
-        (*entry)[key] = QString::fromStdString(sha256(bytes.data(), bytes.size()));
+        (*entry)[key] = QString::fromStdString(Sha256::hex(bytes));
 }
 
 QString headerTail(const QByteArray& archive)
@@ -201,7 +194,7 @@ std::string fileHash(const QString& path, Jobs& jobs)
         throw std::runtime_error("could not read '" + path.toStdString() + "'");
     const QByteArray bytes = file.readAll();
     jobs.fileWritten(static_cast<uint64_t>(bytes.size()));
-    return sha256(bytes.constData(), static_cast<size_t>(bytes.size()));
+    return Sha256::hex(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 // The metrics and character sheets of -xs, kept only when they build the entry again exactly.
@@ -266,7 +259,7 @@ void exportEntry(const std::string& archive, Content& content, QJsonObject& entr
                  File::LBX_FILE file, unsigned int index, Palettes& palettes, const Options& options, Jobs& jobs)
 {
     entry["type"] = QString::fromStdString(content.typeStr());
-    entry["entrySha256"] = QString::fromStdString(sha256(content.data(), content.size()));
+    entry["entrySha256"] = QString::fromStdString(Sha256::hex(content.data(), content.size()));
     try {
         if (const char* form = exportForm(archive, content, entry, folder, file, index, palettes, options, jobs)) {
             entry["form"] = form;
@@ -313,7 +306,7 @@ void exportArchive(const QString& path, const QString& out, Palettes& palettes, 
         const QJsonObject manifest{
             {"archive", info.fileName()},
             {"source", info.absoluteFilePath()},
-            {"sourceSha256", QString::fromStdString(sha256(bytes.constData(), static_cast<size_t>(bytes.size())))},
+            {"sourceSha256", QString::fromStdString(Sha256::hex(bytes.constData(), static_cast<size_t>(bytes.size())))},
             {"tagged", archive.tagged()},
             {"headerTail", headerTail(bytes)},
             {"entries", entries}};

@@ -6,6 +6,7 @@
 #include "forms/ModMaker.h"
 #include "forms/ModText.h"
 #include "forms/ModTransaction.h"
+#include "forms/Sha256.h"
 
 #include <QDir>
 
@@ -58,7 +59,7 @@ const Mod::EntryChange* changeOf(const Mod& mod, const std::string& archive, uns
 
 Mod::Version versionOf(const std::string& bytes)
 {
-    return {bytes.size(), ModDelta::hash(bytes)};
+    return {bytes.size(), Sha256::hex(bytes)};
 }
 
 std::string describe(const Mod::Version& version)
@@ -169,8 +170,8 @@ void applyStrings(Session& session, const Mod& mod, const Mod::EntryChange& chan
         if (k == text->pieces().size())
             wrongBase(mod.id, at, "a string there", "none");
         const std::string& old = text->pieces()[k].bytes;
-        const std::string found = ModDelta::hash(old);
-        const std::string wanted = ModDelta::hash(string.bytes);
+        const std::string found = Sha256::hex(old);
+        const std::string wanted = Sha256::hex(string.bytes);
         if (found != string.base && found != wanted) {
             const Applied* by =
                 session.journal.stringMadeBy(target.name, change.index, string.record, string.offset, found, here);
@@ -305,8 +306,8 @@ void revertEntry(Session& session, const std::string& id, const ModJournal::Entr
     for (size_t k = 0; k < record.strings.size() && k < back->strings.size() && text; ++k) {
         const ModJournal::StringRecord& string = record.strings[k];
         const size_t at = text->find(string.record, string.offset);
-        if (at == text->pieces().size() || ModDelta::hash(text->pieces()[at].bytes) != string.result ||
-            ModDelta::hash(back->strings[k].bytes) != string.base)
+        if (at == text->pieces().size() || Sha256::hex(text->pieces()[at].bytes) != string.result ||
+            Sha256::hex(back->strings[k].bytes) != string.base)
             throw std::runtime_error(stringName(record.archive, record.index, string.record, string.offset) +
                                      " is not what mod '" + id + "' made of it");
         edits[at] = back->strings[k].bytes;

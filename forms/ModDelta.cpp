@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/ModDelta.h"
 
-#include <QCryptographicHash>
-
 #include <zstd.h>
 
 #include <memory>
@@ -76,14 +74,6 @@ std::string ModDelta::apply(const std::string& base, const std::string& delta, s
     if (made != size)
         throw std::runtime_error("its delta does not make " + std::to_string(size) + " bytes");
     return result;
-}
-
-std::string ModDelta::hash(const std::string& bytes)
-{
-    return QCryptographicHash::hash(QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size())),
-                                    QCryptographicHash::Sha256)
-        .toHex()
-        .toStdString();
 }
 
 } // namespace tazek::Tool

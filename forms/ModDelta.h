@@ -18,8 +18,6 @@ public:
     // The `size` bytes the frame `delta` makes from `base`; throws for a frame that is broken or
     // does not make exactly `size` bytes. Allocates only `size`, which the caller has checked.
     static std::string apply(const std::string& base, const std::string& delta, size_t size);
-    // The lowercase hexadecimal SHA-256 of `bytes`.
-    static std::string hash(const std::string& bytes);
 };
 
 } // namespace tazek::Tool

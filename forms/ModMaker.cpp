@@ -5,6 +5,7 @@
 #include "forms/ModDelta.h"
 #include "forms/ModText.h"
 #include "forms/Rebuild.h"
+#include "forms/Sha256.h"
 #include "lbx/Content.h"
 #include "lbx/Video.h"
 
@@ -43,7 +44,7 @@ bool stringChanges(const std::string& base, const std::string& result, Mod::Entr
             return false;
         if (old.bytes != now.bytes) {
             edits[k] = now.bytes;
-            change.strings.push_back({old.record, old.offset, ModDelta::hash(old.bytes), now.bytes});
+            change.strings.push_back({old.record, old.offset, Sha256::hex(old.bytes), now.bytes});
         }
     }
     try {
@@ -155,8 +156,8 @@ Mod::EntryChange ModMaker::change(unsigned int index, const std::string& base, c
 {
     Mod::EntryChange change;
     change.index = index;
-    change.base = {base.size(), ModDelta::hash(base)};
-    change.result = {result.size(), ModDelta::hash(result)};
+    change.base = {base.size(), Sha256::hex(base)};
+    change.result = {result.size(), Sha256::hex(result)};
     if (!stringChanges(base, result, change))
         change = bytesChange(index, base, result, level);
     change.kind = kindOf(result);
@@ -168,8 +169,8 @@ Mod::EntryChange ModMaker::bytesChange(unsigned int index, const std::string& ba
 {
     Mod::EntryChange change;
     change.index = index;
-    change.base = {base.size(), ModDelta::hash(base)};
-    change.result = {result.size(), ModDelta::hash(result)};
+    change.base = {base.size(), Sha256::hex(base)};
+    change.result = {result.size(), Sha256::hex(result)};
     std::string delta = ModDelta::make(base, result, level);
     change.storage = delta.size() < result.size() ? Mod::Storage::DELTA : Mod::Storage::WHOLE;
     if (change.storage == Mod::Storage::DELTA)

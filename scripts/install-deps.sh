@@ -6,7 +6,7 @@
 #   install-deps.sh [--run] [PACKAGE...]    --run: only building and running, no test tools
 set -euo pipefail
 run=(build-essential cmake pkg-config qtbase5-dev qtmultimedia5-dev libqt5multimedia5-plugins libgif-dev libpng-dev
-     libfreetype-dev libzstd-dev libzip-dev libavformat-dev libavcodec-dev libavutil-dev)
+     libfreetype-dev libzstd-dev libzip-dev nettle-dev libavformat-dev libavcodec-dev libavutil-dev)
 test=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy
       groff-base desktop-file-utils gettext fonts-dejavu-core)
 packages=("${run[@]}" "${test[@]}")
