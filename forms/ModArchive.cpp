@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/ModArchive.h"
 
+#include "forms/FileBytes.h"
 #include "lbx/File.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,48 +28,6 @@ size_t tableEnd(size_t count)
     return 8 + 4 * (count + 1);
 }
 
-void readAt(int fd, uint64_t offset, char* data, size_t size, const std::string& path)
-{
-    for (size_t done = 0; done < size;) {
-        const ssize_t got = ::pread(fd, data + done, size - done, static_cast<off_t>(offset + done));
-        if (got <= 0)
-            throw std::runtime_error(
-                "could not read '" + path + "'" +
-                (got < 0 ? " (" + std::string(std::strerror(errno)) + ")" : ", it is shorter than before"));
-        done += static_cast<size_t>(got);
-    }
-}
-
-void writeAll(int fd, const char* data, size_t size, const std::string& path)
-{
-    for (size_t done = 0; done < size;) {
-        const ssize_t wrote = ::write(fd, data + done, size - done);
-        if (wrote <= 0)
-            throw std::runtime_error("could not write to '" + path + "' (" + std::strerror(errno) + ")");
-        done += static_cast<size_t>(wrote);
-    }
-}
-
-// Bytes of `from` to the end of `to`, inside the kernel where it can.
-void copyRange(int from, uint64_t offset, uint64_t size, int to, const std::string& source, const std::string& path)
-{
-    off_t at = static_cast<off_t>(offset);
-    while (size > 0) {
-        const ssize_t copied = ::copy_file_range(from, &at, to, nullptr, size, 0);
-        if (copied <= 0)
-            break;
-        size -= static_cast<uint64_t>(copied);
-    }
-    std::vector<char> buffer(size > 0 ? std::min<uint64_t>(size, 1 << 20) : 0);
-    while (size > 0) {
-        const size_t step = static_cast<size_t>(std::min<uint64_t>(size, buffer.size()));
-        readAt(from, static_cast<uint64_t>(at), buffer.data(), step, source);
-        writeAll(to, buffer.data(), step, path);
-        at += static_cast<off_t>(step);
-        size -= step;
-    }
-}
-
 } // namespace
 
 ModArchive::ModArchive(const std::string& path) : path_(path)
@@ -81,7 +41,7 @@ ModArchive::ModArchive(const std::string& path) : path_(path)
         throw std::runtime_error("could not open '" + path + "' (" + std::strerror(errno) + ")");
     header_.resize(Lbx::File::HEADER_SIZE);
     try {
-        readAt(fd_, 0, header_.data(), header_.size(), path);
+        FileBytes::readAt(fd_, 0, header_.data(), header_.size(), path);
     } catch (...) {
         ::close(fd_);
         throw;
@@ -107,7 +67,7 @@ const std::string& ModArchive::entry(size_t index)
     Slot& slot = slots_.at(index);
     if (!slot.loaded) {
         slot.bytes.resize(static_cast<size_t>(slot.size));
-        readAt(fd_, slot.offset, slot.bytes.data(), slot.bytes.size(), path_);
+        FileBytes::readAt(fd_, slot.offset, slot.bytes.data(), slot.bytes.size(), path_);
         slot.loaded = true;
     }
     return slot.bytes;
@@ -170,10 +130,10 @@ std::string ModArchive::headerBytes() const
 void ModArchive::write(int fd, const std::string& path) const
 {
     const std::string head = headerBytes();
-    writeAll(fd, head.data(), head.size(), path);
+    FileBytes::writeAll(fd, head.data(), head.size(), path);
     for (size_t i = 0; i < slots_.size();) {
         if (slots_[i].changed) {
-            writeAll(fd, slots_[i].bytes.data(), slots_[i].bytes.size(), path);
+            FileBytes::writeAll(fd, slots_[i].bytes.data(), slots_[i].bytes.size(), path);
             ++i;
             continue;
         }
@@ -182,8 +142,16 @@ void ModArchive::write(int fd, const std::string& path) const
         uint64_t end = begin;
         for (; i < slots_.size() && !slots_[i].changed && slots_[i].offset == end; ++i)
             end += slots_[i].size;
-        copyRange(fd_, begin, end - begin, fd, path_, path);
+        FileBytes::copyRange(fd_, begin, end - begin, fd, path_, path);
     }
+}
+
+void ModArchive::copy(int fd, const std::string& path) const
+{
+    struct stat status;
+    if (::fstat(fd_, &status) != 0)
+        throw std::runtime_error("could not read '" + path_ + "' (" + std::strerror(errno) + ")");
+    FileBytes::copyRange(fd_, 0, static_cast<uint64_t>(status.st_size), fd, path_, path);
 }
 
 } // namespace tazek::Tool

@@ -36,6 +36,8 @@ public:
     uint64_t size() const;
     // The whole archive to the file `fd`; throws, naming `path`, when it cannot be written.
     void write(int fd, const std::string& path) const;
+    // The file it was read from, byte for byte, to `fd`, whatever was set since.
+    void copy(int fd, const std::string& path) const;
 
 private:
     struct Slot

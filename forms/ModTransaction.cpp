@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/ModTransaction.h"
 
+#include "forms/FileBytes.h"
 #include "forms/ModJournal.h"
 
 #include <QDir>
@@ -39,38 +40,12 @@ void removeIfEmpty(const std::string& path)
     ::rmdir(path.c_str());
 }
 
-void writeAll(int fd, const std::string& bytes, const std::string& path)
-{
-    for (size_t done = 0; done < bytes.size();) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote <= 0)
-            throw std::runtime_error(systemError("write to", path));
-        done += static_cast<size_t>(wrote);
-    }
-}
-
-// A pending file needs no safe writer of its own: without the plan, a half-written one is thrown
-// away. Nor a sync: a killed process loses nothing the kernel holds, and syncing every archive
-// would cost more than the whole apply.
-void writePending(const std::string& path, const ModTransaction::Writer& writer)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw std::runtime_error(systemError("write to", path));
-    try {
-        writer(fd, path);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    if (::close(fd) != 0)
-        throw std::runtime_error(systemError("write to", path));
-}
-
 // The plan appears whole or not at all.
 void writePlan(const std::string& path, const std::string& plan)
 {
-    writePending(path + ".new", [&plan](int fd, const std::string& name) { writeAll(fd, plan, name); });
+    FileBytes::write(path + ".new", [&plan](int fd, const std::string& name) {
+        FileBytes::writeAll(fd, plan.data(), plan.size(), name);
+    });
     if (::rename((path + ".new").c_str(), path.c_str()) != 0)
         throw std::runtime_error(systemError("write to", path));
 }
@@ -136,8 +111,9 @@ ModTransaction::~ModTransaction()
 
 void ModTransaction::put(const std::string& name, std::string bytes)
 {
-    puts_.emplace_back(name,
-                       [bytes = std::move(bytes)](int fd, const std::string& path) { writeAll(fd, bytes, path); });
+    puts_.emplace_back(name, [bytes = std::move(bytes)](int fd, const std::string& path) {
+        FileBytes::writeAll(fd, bytes.data(), bytes.size(), path);
+    });
 }
 
 void ModTransaction::put(const std::string& name, Writer writer)
@@ -158,7 +134,10 @@ void ModTransaction::commit()
     std::string plan;
     for (size_t k = 0; k < puts_.size(); ++k) {
         const std::string staged = dir + "/" + std::to_string(k);
-        writePending(staged, puts_[k].second);
+        // A pending file needs no safe writer of its own: without the plan, a half-written one is
+        // thrown away. Nor a sync: a killed process loses nothing the kernel holds, and syncing
+        // every archive would cost more than the whole apply.
+        FileBytes::write(staged, puts_[k].second);
         keepMode(staged, folder_ + "/" + puts_[k].first);
         plan += "put " + std::to_string(k) + " " + puts_[k].first + "\n";
     }

@@ -4,20 +4,20 @@
 #include "forms/IndexedImage.h"
 #include "forms/Json.h"
 
+#include "forms/FileBytes.h"
 #include "forms/FontFiles.h"
 #include "forms/Jobs.h"
+#include "forms/ModArchive.h"
 #include "forms/RecordsForm.h"
+#include "forms/Sha256.h"
 #include "forms/StagedFiles.h"
 #include "forms/TextForm.h"
 #include "lbx/Content.h"
 #include "lbx/Cursor.h"
 #include "lbx/File.h"
 #include "lbx/Graphic.h"
-#include "lbx/OutputFile.h"
 #include "lbx/Sound.h"
-#include "lbx/Write.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -25,6 +25,7 @@
 #include <QJsonObject>
 
 #include <memory>
+#include <utility>
 
 namespace tazek::Tool::Rebuild {
 
@@ -43,7 +44,7 @@ QByteArray readWhole(const QString& path)
 
 std::string sha256(const QByteArray& bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
+    return Sha256::hex(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 Content* contentOf(const QByteArray& bytes, const std::string& name)
@@ -181,28 +182,31 @@ bool filesUnchanged(const QJsonObject& entry, const QString& folder, const QByte
     return unchanged;
 }
 
-// The entry as it was when its files are unchanged and the source still holds it; otherwise
-// built again from the files.
-Content* rebuildEntry(const QJsonObject& entry, const QString& folder, File* source, bool* same)
+// The entry built from its files; a failure names the file.
+Content* buildEntry(const QJsonObject& entry, const QString& folder, const QByteArray& bytes, bool unchanged)
 {
-    const QString file = folder + "/" + entry["file"].toString();
-    const QByteArray bytes = readWhole(file);
-    const bool unchanged = filesUnchanged(entry, folder, bytes);
-    const unsigned int index = static_cast<unsigned int>(entry["index"].toInt());
-    if (unchanged && source && index < source->size()) {
-        Content* original = source->at(index);
-        const QByteArray was = QByteArray::fromRawData(original->data(), static_cast<int>(original->size()));
-        if (sha256(was) == entry["entrySha256"].toString().toStdString())
-            return new Content(*original);
-    }
-    *same = false;
     try {
         return encodeEntry(entry, folder, bytes, unchanged);
     } catch (const std::exception& e) {
         const std::string why = e.what();
-        const std::string name = file.toStdString();
+        const std::string name = (folder + "/" + entry["file"].toString()).toStdString();
         throw std::runtime_error(why.find(name) == std::string::npos ? "'" + name + "': " + why : why);
     }
+}
+
+// The entry as it was, taken out of `source`, when its files are unchanged and the source still
+// holds it; otherwise built again from the files.
+Content* rebuildEntry(const QJsonObject& entry, const QString& folder, File* source)
+{
+    const QByteArray bytes = readWhole(folder + "/" + entry["file"].toString());
+    const bool unchanged = filesUnchanged(entry, folder, bytes);
+    const unsigned int index = static_cast<unsigned int>(entry["index"].toInt());
+    if (unchanged && source && index < source->size() && source->at(index)) {
+        Content*& original = source->at(index);
+        if (Sha256::hex(original->data(), original->size()) == entry["entrySha256"].toString().toStdString())
+            return std::exchange(original, nullptr);
+    }
+    return buildEntry(entry, folder, bytes, unchanged);
 }
 
 // An unreadable manifest gives an empty object, which rebuildArchive reports.
@@ -231,32 +235,95 @@ std::unique_ptr<File> sourceOf(const QString& path)
     }
 }
 
-// Builds one archive and writes it to `path`; only the archive at hand is held in memory.
-void rebuildArchive(const QString& folder, const QJsonObject& manifest, const std::string& path, Jobs& jobs)
+// The source archive when it is still the file the export was made from and the manifest lists
+// its entries in order.
+std::unique_ptr<ModArchive> intactSource(const QJsonObject& manifest, const QJsonArray& entries)
 {
-    if (!manifest["entries"].isArray())
-        throw std::runtime_error("broken manifest '" + (folder + "/manifest.json").toStdString() + "'");
-    File archive;
-    const QString sourcePath = manifest["source"].toString();
-    std::unique_ptr<File> source = sourceOf(sourcePath);
-    bool same = source != nullptr;
-    for (const QJsonValue value : manifest["entries"].toArray()) {
-        if (jobs.cancelled())
-            throw std::runtime_error("interrupted");
-        archive.push_back(rebuildEntry(value.toObject(), folder, source.get(), &same));
+    const std::string path = manifest["source"].toString().toStdString();
+    const std::string hash = manifest["sourceSha256"].toString().toStdString();
+    if (path.empty() || hash.empty() || Sha256::ofFile(path) != hash)
+        return nullptr;
+    std::unique_ptr<ModArchive> source;
+    try {
+        source = std::make_unique<ModArchive>(path);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    if (source->count() != static_cast<size_t>(entries.size()))
+        return nullptr;
+    for (int k = 0; k < entries.size(); ++k)
+        if (entries[k].toObject()["index"].toInt(-1) != k)
+            return nullptr;
+    return source;
+}
+
+void checkCancelled(Jobs& jobs)
+{
+    if (jobs.cancelled())
+        throw std::runtime_error("interrupted");
+}
+
+// Only the entries whose files changed are built and held; the others go from the source file to
+// the new one inside the kernel, and with no change at all the new file is the source's copy.
+void rebuildOnSource(ModArchive& source, const QJsonArray& entries, const QString& folder, const std::string& path,
+                     Jobs& jobs)
+{
+    bool changed = false;
+    for (int k = 0; k < entries.size(); ++k) {
+        checkCancelled(jobs);
+        const QJsonObject entry = entries[k].toObject();
+        const QByteArray bytes = readWhole(folder + "/" + entry["file"].toString());
+        if (!filesUnchanged(entry, folder, bytes)) {
+            const std::unique_ptr<Content> built(buildEntry(entry, folder, bytes, false));
+            source.set(static_cast<size_t>(k), std::string(built->data(), built->size()));
+            changed = true;
+        }
         jobs.entryDone();
     }
-    // Every entry as it was: the source's own bytes keep its header exactly.
-    if (same) {
-        const QByteArray whole = readWhole(sourcePath);
-        if (sha256(whole) == manifest["sourceSha256"].toString().toStdString()) {
-            Content::Write::write(path, whole.constData(), static_cast<unsigned int>(whole.size()));
-            jobs.fileWritten(static_cast<uint64_t>(whole.size()));
-            return;
-        }
-    }
-    archive.write(path, headerTailOf(manifest));
+    FileBytes::write(path, [&](int fd, const std::string& name) {
+        if (changed)
+            source.write(fd, name);
+        else
+            source.copy(fd, name);
+    });
     jobs.fileWritten(static_cast<uint64_t>(QFileInfo(QString::fromStdString(path)).size()));
+}
+
+// Every entry from its files, or from the source archive where that still holds it as exported.
+// Each goes to the file as soon as it is built, and the header, which needs every size, last: a
+// large archive costs no more memory than its largest entry.
+void rebuildFromFiles(const QJsonObject& manifest, const QJsonArray& entries, const QString& folder,
+                      const std::string& path, Jobs& jobs)
+{
+    const std::unique_ptr<File> source = sourceOf(manifest["source"].toString());
+    FileBytes::write(path, [&](int fd, const std::string& name) {
+        const std::string blank(File::HEADER_SIZE, '\0');
+        FileBytes::writeAll(fd, blank.data(), blank.size(), name);
+        std::vector<unsigned int> sizes;
+        for (const QJsonValue value : entries) {
+            checkCancelled(jobs);
+            const std::unique_ptr<Content> entry(rebuildEntry(value.toObject(), folder, source.get()));
+            FileBytes::writeAll(fd, entry->data(), entry->size(), name);
+            sizes.push_back(entry->size());
+            jobs.entryDone();
+        }
+        const std::string header = File::headerFor(sizes, headerTailOf(manifest));
+        FileBytes::writeAt(fd, 0, header.data(), header.size(), name);
+    });
+    jobs.fileWritten(static_cast<uint64_t>(QFileInfo(QString::fromStdString(path)).size()));
+}
+
+// Builds one archive and writes it to `path`; only this archive's manifest and entries are held.
+void rebuildArchive(const QString& folder, const std::string& path, Jobs& jobs)
+{
+    const QJsonObject manifest = manifestOf(folder);
+    if (!manifest["entries"].isArray())
+        throw std::runtime_error("broken manifest '" + (folder + "/manifest.json").toStdString() + "'");
+    const QJsonArray entries = manifest["entries"].toArray();
+    if (const std::unique_ptr<ModArchive> source = intactSource(manifest, entries))
+        rebuildOnSource(*source, entries, folder, path, jobs);
+    else
+        rebuildFromFiles(manifest, entries, folder, path, jobs);
 }
 
 } // namespace
@@ -274,9 +341,12 @@ Exported read(const std::string& from)
     }
     if (exported.folders.empty())
         throw std::runtime_error("no exported archives in '" + from + "'");
+    // Each manifest is read again by its own job: holding them all would cost more than the
+    // largest archive.
     for (const QString& folder : exported.folders) {
-        exported.manifests.push_back(manifestOf(folder));
-        exported.entries += static_cast<uint64_t>(exported.manifests.back()["entries"].toArray().size());
+        const QJsonObject manifest = manifestOf(folder);
+        exported.archives.push_back(manifest["archive"].toString().toStdString());
+        exported.entries += static_cast<uint64_t>(manifest["entries"].toArray().size());
     }
     return exported;
 }
@@ -284,14 +354,13 @@ Exported read(const std::string& from)
 void run(const Exported& exported, const std::string& out, Jobs& jobs)
 {
     // Each archive goes to disk as soon as it is built; none replaces a file until all are.
-    Lbx::OutputFile::Batch batch;
     StagedFiles staged(out);
     std::vector<std::string> paths(exported.folders.size());
     for (size_t k = 0; k < paths.size(); ++k)
-        paths[k] = staged.stage(exported.manifests[k]["archive"].toString().toStdString());
+        paths[k] = staged.stage(exported.archives[k]);
     jobs.run(
         paths.size(), [&](size_t k) { return exported.folders[k].toStdString(); },
-        [&](size_t k) { rebuildArchive(exported.folders[k], exported.manifests[k], paths[k], jobs); });
+        [&](size_t k) { rebuildArchive(exported.folders[k], paths[k], jobs); });
     if (jobs.failed())
         return;
     try {

@@ -3,7 +3,6 @@
 
 #include "forms/Jobs.h"
 
-#include <QJsonObject>
 #include <QString>
 
 #include <cstdint>
@@ -13,11 +12,11 @@
 // Archives again from the folders of an export, edited or not.
 namespace tazek::Tool::Rebuild {
 
-// The exported archives found at a path and their manifests.
+// The exported archives found at a path: their folders and the names of their archives.
 struct Exported
 {
     std::vector<QString> folders;
-    std::vector<QJsonObject> manifests;
+    std::vector<std::string> archives;
     uint64_t entries = 0;
 };
 

@@ -33,6 +33,11 @@ const unsigned int taggedUpTo = 506;
 const unsigned int tagWrittenUpTo = 507;
 const uint32_t signature = 0xFEAD;
 
+std::runtime_error tooManyEntries()
+{
+    return std::runtime_error("lbx files cannot contain more than " + std::to_string(File::MAX_ENTRIES) + " files");
+}
+
 std::string entryName(const std::string& path, unsigned int index)
 {
     return path + "[" + std::to_string(index) + "]";
@@ -190,7 +195,7 @@ void File::push_back(Content* content)
 {
     std::unique_ptr<Content> owned(content);
     if (entries_.size() >= MAX_ENTRIES)
-        throw std::runtime_error("lbx files cannot contain more than " + std::to_string(MAX_ENTRIES) + " files");
+        throw tooManyEntries();
     entries_.push_back(nullptr);
     entries_.back() = owned.release();
 }
@@ -273,21 +278,42 @@ void File::write(std::string path, const std::string& tail)
 
 void File::writeWith(const std::string& path, const std::string& tail)
 {
+    std::vector<unsigned int> sizes;
     uint64_t end = HEADER_SIZE;
-    for (Content* content : entries_)
-        end += content ? content->size() : 0;
+    for (Content* content : entries_) {
+        sizes.push_back(content ? content->size() : 0);
+        end += sizes.back();
+    }
+    const std::string head = headerFor(sizes, tail);
+    Content::Write write;
+    write.reserve(static_cast<size_t>(end));
+    write.add(head.data(), static_cast<unsigned int>(head.size()));
+    for (Content* content : entries_) {
+        if (content)
+            write.add(content->data(), content->size());
+    }
+    write.write(path);
+}
+
+std::string File::headerFor(const std::vector<unsigned int>& sizes, const std::string& tail)
+{
+    if (sizes.size() > MAX_ENTRIES)
+        throw tooManyEntries();
+    uint64_t end = HEADER_SIZE;
+    for (const unsigned int size : sizes)
+        end += size;
     if (end > UINT32_MAX)
         throw std::runtime_error("lbx files cannot be larger than " + std::to_string(UINT32_MAX) + " bytes");
 
     Content::Write write;
-    unsigned int count = size();
+    const auto count = static_cast<unsigned int>(sizes.size());
     write.add2("size", static_cast<unsigned short>(count));
     write.add4("signature?", signature);
     write.add2("version?", 0);
     unsigned int offset = HEADER_SIZE;
     write.add4("offset0", offset);
-    for (Content* content : entries_) {
-        offset += content ? content->size() : 0;
+    for (const unsigned int size : sizes) {
+        offset += size;
         write.add4("offset", offset);
     }
     if (write.size() + tail.size() > HEADER_SIZE)
@@ -296,11 +322,8 @@ void File::writeWith(const std::string& path, const std::string& tail)
     write.add(tail.data(), static_cast<unsigned int>(tail.size()));
     while (write.size() < HEADER_SIZE)
         write.add1("fill", 0);
-    for (Content* content : entries_) {
-        if (content)
-            write.add(content->data(), content->size());
-    }
-    write.write(path);
+    const std::unique_ptr<char[]> bytes(write.gen());
+    return std::string(bytes.get(), HEADER_SIZE);
 }
 
 std::string File::headerTail(const char* bytes, size_t size)

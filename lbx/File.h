@@ -118,6 +118,9 @@ public:
     // The bytes after the offset table up to the entries of the archive `bytes`, the header's
     // last zeros left out: what write(path, tail) needs to give that header back.
     static std::string headerTail(const char* bytes, size_t size);
+    // The header of an archive whose entries have `sizes`, with `tail` after its offsets as
+    // write(path, tail) puts it; throws when the entries do not fit one archive.
+    static std::string headerFor(const std::vector<unsigned int>& sizes, const std::string& tail);
     std::string path() const;
 
 private:

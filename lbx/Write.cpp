@@ -96,6 +96,11 @@ unsigned int Content::Write::size() const
     return static_cast<unsigned int>(bytes_.size());
 }
 
+void Content::Write::reserve(size_t size)
+{
+    bytes_.reserve(size);
+}
+
 void Content::Write::clear()
 {
     bytes_.clear();
@@ -124,24 +129,30 @@ void Content::Write::debugAdd(std::string name, unsigned int is, unsigned int sh
     std::cerr << line.str();
 }
 
+void Content::Write::checkReference()
+{
+    if (!reference_)
+        return;
+    debugAdd("size", size(), referenceSize_);
+    if (mismatch_) {
+        reportRest();
+        throw std::runtime_error("debug " + debugName_);
+    }
+}
+
 char* Content::Write::gen()
 {
-    if (reference_) {
-        debugAdd("size", size(), referenceSize_);
-        if (mismatch_) {
-            reportRest();
-            throw std::runtime_error("debug " + debugName_);
-        }
-    }
+    checkReference();
     char* bytes = new char[bytes_.size()];
     std::copy(bytes_.begin(), bytes_.end(), bytes);
     return bytes;
 }
 
+// Straight from the builder: a copy would double what a large archive costs.
 void Content::Write::write(std::string path)
 {
-    std::unique_ptr<char[]> bytes(gen());
-    write(path, bytes.get(), size());
+    checkReference();
+    write(path, bytes_.data(), size());
 }
 
 void Content::Write::write(std::string path, const char* data, unsigned int size)

@@ -28,6 +28,8 @@ public:
     void add(Write& other);
 
     unsigned int size() const;
+    // Room for `size` bytes at once, for a writer that knows its total.
+    void reserve(size_t size);
     void clear();
     // `data` is not copied: it must outlive the writer's last gen().
     void setDebug(std::string name, const char* data, unsigned int size);
@@ -41,6 +43,7 @@ public:
     static void write(std::string path, const char* data, unsigned int size);
 
 private:
+    void checkReference();
     template <unsigned int Width>
     void addNumber(const std::string& name, unsigned int value, bool debug);
 

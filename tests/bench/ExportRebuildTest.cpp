@@ -450,6 +450,28 @@ TEST_F(ExportRebuild, WithoutTheSourceArchivesAnUnchangedExportRebuildsByteForBy
             << File::LBX_FILE_NAME(File::LBX_FILE(f));
 }
 
+// A source archive changed after the export lends the rebuild only the entries it still holds as
+// exported.
+TEST_F(ExportRebuild, ASourceChangedSinceTheExportLendsNoneOfItsNewBytes)
+{
+    TempDir game;
+    TempDir exportedCopy;
+    TempDir out;
+    const std::string source = archive(game.path(), File::MAINMENU);
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(archive(game_->path(), File::MAINMENU)), QString::fromStdString(source)));
+    ASSERT_EQ(run(TAZEK_TOOL_PATH, {"-ex", source, "-q", "-o", exportedCopy.path()}).status, 0);
+    {
+        File changed(source);
+        const std::unique_ptr<Content> was(changed.at(0));
+        changed.replace(0, new Content("changed", new char[3]{1, 2, 3}, 3));
+        changed.write(source);
+    }
+    const auto result = run(TAZEK_TOOL_PATH, {"-rb", exportedCopy.path(), "-q", "-o", out.path()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(readFile(archive(out.path(), File::MAINMENU)), readFile(archive(game_->path(), File::MAINMENU)));
+}
+
 // Only the pixels change; the palette part stays until its .gpl is edited.
 TEST_F(ExportRebuild, AnEditedPictureKeepsItsPalettePartUnlessItsPaletteIsEdited)
 {
