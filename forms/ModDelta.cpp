@@ -38,21 +38,38 @@ void check(size_t code, const char* what)
         throw std::runtime_error(std::string(what) + ": " + ZSTD_getErrorName(code));
 }
 
+// One context per thread, kept: a fresh one allocates and clears its tables for every entry, which
+// cost more than compressing the undo data of an apply.
+ZSTD_CCtx* compressor()
+{
+    thread_local const std::unique_ptr<ZSTD_CCtx, FreeCCtx> context(ZSTD_createCCtx());
+    if (!context)
+        throw std::bad_alloc();
+    check(ZSTD_CCtx_reset(context.get(), ZSTD_reset_session_and_parameters), "zstd reset");
+    return context.get();
+}
+
+ZSTD_DCtx* decompressor()
+{
+    thread_local const std::unique_ptr<ZSTD_DCtx, FreeDCtx> context(ZSTD_createDCtx());
+    if (!context)
+        throw std::bad_alloc();
+    check(ZSTD_DCtx_reset(context.get(), ZSTD_reset_session_and_parameters), "zstd reset");
+    return context.get();
+}
+
 } // namespace
 
 std::string ModDelta::make(const std::string& base, const std::string& result, int level)
 {
-    std::unique_ptr<ZSTD_CCtx, FreeCCtx> context(ZSTD_createCCtx());
-    if (!context)
-        throw std::bad_alloc();
-    check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel, level), "zstd level");
-    check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_windowLog, windowLog(base.size() + result.size())),
-          "zstd window");
-    check(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_contentSizeFlag, 1), "zstd size flag");
+    ZSTD_CCtx* const context = compressor();
+    check(ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, level), "zstd level");
+    check(ZSTD_CCtx_setParameter(context, ZSTD_c_windowLog, windowLog(base.size() + result.size())), "zstd window");
+    check(ZSTD_CCtx_setParameter(context, ZSTD_c_contentSizeFlag, 1), "zstd size flag");
     if (!base.empty())
-        check(ZSTD_CCtx_refPrefix(context.get(), base.data(), base.size()), "zstd prefix");
+        check(ZSTD_CCtx_refPrefix(context, base.data(), base.size()), "zstd prefix");
     std::string delta(ZSTD_compressBound(result.size()), '\0');
-    const size_t size = ZSTD_compress2(context.get(), delta.data(), delta.size(), result.data(), result.size());
+    const size_t size = ZSTD_compress2(context, delta.data(), delta.size(), result.data(), result.size());
     check(size, "could not compress");
     delta.resize(size);
     return delta;
@@ -62,14 +79,12 @@ std::string ModDelta::apply(const std::string& base, const std::string& delta, s
 {
     if (ZSTD_getFrameContentSize(delta.data(), delta.size()) != size)
         throw std::runtime_error("its delta does not make " + std::to_string(size) + " bytes");
-    std::unique_ptr<ZSTD_DCtx, FreeDCtx> context(ZSTD_createDCtx());
-    if (!context)
-        throw std::bad_alloc();
-    check(ZSTD_DCtx_setParameter(context.get(), ZSTD_d_windowLogMax, maxWindowLog), "zstd window");
+    ZSTD_DCtx* const context = decompressor();
+    check(ZSTD_DCtx_setParameter(context, ZSTD_d_windowLogMax, maxWindowLog), "zstd window");
     if (!base.empty())
-        check(ZSTD_DCtx_refPrefix(context.get(), base.data(), base.size()), "its delta is broken");
+        check(ZSTD_DCtx_refPrefix(context, base.data(), base.size()), "its delta is broken");
     std::string result(size, '\0');
-    const size_t made = ZSTD_decompressDCtx(context.get(), result.data(), result.size(), delta.data(), delta.size());
+    const size_t made = ZSTD_decompressDCtx(context, result.data(), result.size(), delta.data(), delta.size());
     check(made, "its delta is broken");
     if (made != size)
         throw std::runtime_error("its delta does not make " + std::to_string(size) + " bytes");

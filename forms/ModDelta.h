@@ -11,7 +11,7 @@ class ModDelta
 {
 public:
     // The fast level keeps the undo data of an apply cheap; the best makes mods small.
-    static constexpr int FAST = 3;
+    static constexpr int FAST = 1;
     static constexpr int BEST = 19;
 
     static std::string make(const std::string& base, const std::string& result, int level);

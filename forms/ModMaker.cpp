@@ -167,10 +167,17 @@ Mod::EntryChange ModMaker::change(unsigned int index, const std::string& base, c
 Mod::EntryChange ModMaker::bytesChange(unsigned int index, const std::string& base, const std::string& result,
                                        int level)
 {
+    return bytesChange(index, base, {base.size(), Sha256::hex(base)}, result, {result.size(), Sha256::hex(result)},
+                       level);
+}
+
+Mod::EntryChange ModMaker::bytesChange(unsigned int index, const std::string& base, const Mod::Version& baseVersion,
+                                       const std::string& result, const Mod::Version& resultVersion, int level)
+{
     Mod::EntryChange change;
     change.index = index;
-    change.base = {base.size(), Sha256::hex(base)};
-    change.result = {result.size(), Sha256::hex(result)};
+    change.base = baseVersion;
+    change.result = resultVersion;
     std::string delta = ModDelta::make(base, result, level);
     change.storage = delta.size() < result.size() ? Mod::Storage::DELTA : Mod::Storage::WHOLE;
     if (change.storage == Mod::Storage::DELTA)

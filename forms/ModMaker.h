@@ -25,6 +25,9 @@ public:
     // The same, always by bytes: whole or as a delta, whichever is smaller; no kind.
     static Mod::EntryChange bytesChange(unsigned int index, const std::string& base, const std::string& result,
                                         int level);
+    // The same for a caller that knows both versions already: hashing is most of what it costs.
+    static Mod::EntryChange bytesChange(unsigned int index, const std::string& base, const Mod::Version& baseVersion,
+                                        const std::string& result, const Mod::Version& resultVersion, int level);
 };
 
 } // namespace tazek::Tool
