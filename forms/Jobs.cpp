@@ -44,6 +44,24 @@ void Jobs::run(size_t count, const std::function<std::string(size_t)>& name, con
         thread.join();
 }
 
+void Jobs::each(size_t count, const std::function<void(size_t)>& job)
+{
+    Jobs jobs(0);
+    std::vector<std::exception_ptr> errors(count);
+    jobs.run(
+        count, [](size_t) { return std::string(); },
+        [&](size_t k) {
+            try {
+                job(k);
+            } catch (...) {
+                errors[k] = std::current_exception();
+            }
+        });
+    for (const std::exception_ptr& error : errors)
+        if (error)
+            std::rethrow_exception(error);
+}
+
 void Jobs::fail(const std::string& why)
 {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -29,6 +29,9 @@ public:
     // name, and the others go on.
     void run(size_t count, const std::function<std::string(size_t)>& name, const std::function<void(size_t)>& job);
 
+    // Calls `job(k)` for k below `count` on every core, and once all are done rethrows the
+    // exception of the lowest k that threw: for work that is all or nothing.
+    static void each(size_t count, const std::function<void(size_t)>& job);
     // Records a failure that belongs to no single job.
     void fail(const std::string& why);
     void entryDone();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/ModApplier.h"
 
+#include "forms/Jobs.h"
+
 #include "forms/ModArchive.h"
 #include "forms/ModDelta.h"
 #include "forms/ModMaker.h"
@@ -11,6 +13,7 @@
 #include <QDir>
 
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -29,6 +32,7 @@ struct Session
     std::map<std::string, ModArchive> archives;
     std::map<std::string, Mod> undos; // by mod id
     std::vector<std::string> added;   // ids of the mods this session applies
+    std::mutex undosLock;             // archives are changed on several cores at once
 };
 
 ModArchive& archiveOf(Session& session, const std::string& name)
@@ -41,6 +45,7 @@ ModArchive& archiveOf(Session& session, const std::string& name)
 
 const Mod& undoOf(Session& session, const std::string& id)
 {
+    const std::lock_guard<std::mutex> lock(session.undosLock);
     auto found = session.undos.find(id);
     if (found == session.undos.end())
         found = session.undos.emplace(id, Mod::read(ModJournal::undoPath(session.game, id))).first;
@@ -215,7 +220,8 @@ void applyBytes(Session& session, const Mod& mod, const Mod::EntryChange& change
         throw std::runtime_error("mod '" + mod.id + "' is damaged: " + entryName(target.name, change.index) +
                                  " does not come out as it says");
     if (!appended)
-        target.back.changes.push_back(ModMaker::bytesChange(change.index, next, current, ModDelta::FAST));
+        target.back.changes.push_back(
+            ModMaker::bytesChange(change.index, next, change.result, current, found, ModDelta::FAST));
     target.record.entries.push_back({target.name, change.index, change.kind, appended, found, change.result, {}});
     target.archive.set(change.index, std::move(next));
 }
@@ -244,8 +250,19 @@ ModApplier::Applied applyMod(Session& session, const Mod& mod, bool laterWins)
         ModArchive& archive = archiveOf(session, changes.name);
         undo.archives.push_back(
             {changes.name, archive.size(), static_cast<unsigned int>(archive.count()), archive.header(), {}});
-        for (const Mod::EntryChange& change : changes.changes) {
-            applyChange(session, mod, change, laterWins, {archive, changes.name, record, undo.archives.back()});
+    }
+    // A mod names each archive once, so each can be checked and changed on its own core.
+    std::vector<ModJournal::Applied> records(mod.archives.size());
+    Jobs::each(mod.archives.size(), [&](size_t k) {
+        const Mod::ArchiveChange& changes = mod.archives[k];
+        for (const Mod::EntryChange& change : changes.changes)
+            applyChange(session, mod, change, laterWins,
+                        {session.archives.at(changes.name), changes.name, records[k], undo.archives[k]});
+    });
+    for (size_t k = 0; k < records.size(); ++k) {
+        for (ModJournal::EntryRecord& entry : records[k].entries)
+            record.entries.push_back(std::move(entry));
+        for (const Mod::EntryChange& change : mod.archives[k].changes) {
             applied.entries += change.storage != Mod::Storage::STRINGS;
             applied.strings += static_cast<unsigned int>(change.strings.size());
         }
@@ -346,7 +363,7 @@ std::vector<ModApplier::Applied> ModApplier::apply(const std::vector<std::string
         throw std::runtime_error("could not make the folder '" + options.out + "'");
     ModTransaction::recover(game);
     ModTransaction transaction(options.out.empty() ? game : options.out);
-    Session session{game, ModJournal::read(game), {}, {}, {}};
+    Session session{game, ModJournal::read(game), {}, {}, {}, {}};
     std::vector<Applied> applied;
     for (const std::string& path : paths)
         applied.push_back(applyMod(session, Mod::read(path), options.laterWins));
@@ -363,7 +380,7 @@ std::vector<ModApplier::Applied> ModApplier::apply(const std::vector<std::string
 unsigned int ModApplier::revert(const std::string& id, const std::string& game)
 {
     ModTransaction transaction(game);
-    Session session{game, ModJournal::read(game), {}, {}, {}};
+    Session session{game, ModJournal::read(game), {}, {}, {}, {}};
     const size_t at = session.journal.find(id);
     if (at == session.journal.mods.size())
         throw std::runtime_error("no mod '" + id + "' is applied to '" + game + "'");
@@ -371,12 +388,23 @@ unsigned int ModApplier::revert(const std::string& id, const std::string& game)
     if (!later.empty())
         throw std::runtime_error("revert " + names(later) + " first: " +
                                  (later.size() == 1 ? "it changes" : "they change") + " what mod '" + id + "' changed");
-    unsigned int entries = 0;
-    for (const ModJournal::EntryRecord& record : session.journal.mods[at].entries) {
+    // Each archive's entries go back on a core of their own.
+    const std::vector<ModJournal::EntryRecord>& records = session.journal.mods[at].entries;
+    std::map<std::string, std::vector<const ModJournal::EntryRecord*>> byArchive;
+    for (const ModJournal::EntryRecord& record : records) {
+        archiveOf(session, record.archive);
         if (!record.added)
-            revertEntry(session, id, record);
-        ++entries;
+            byArchive[record.archive].push_back(&record);
     }
+    undoOf(session, id);
+    std::vector<const std::vector<const ModJournal::EntryRecord*>*> groups;
+    for (const auto& [name, group] : byArchive)
+        groups.push_back(&group);
+    Jobs::each(groups.size(), [&](size_t k) {
+        for (const ModJournal::EntryRecord* record : *groups[k])
+            revertEntry(session, id, *record);
+    });
+    const auto entries = static_cast<unsigned int>(records.size());
     dropAdded(session, undoOf(session, id));
     session.journal.mods.erase(session.journal.mods.begin() + static_cast<std::ptrdiff_t>(at));
     putArchives(transaction, session);

@@ -2,6 +2,7 @@
 #include "forms/ModTransaction.h"
 
 #include "forms/FileBytes.h"
+#include "forms/Jobs.h"
 #include "forms/ModJournal.h"
 
 #include <QDir>
@@ -131,16 +132,17 @@ void ModTransaction::commit()
     const std::string dir = pending(folder_);
     if (!QDir().mkpath(QString::fromStdString(dir)))
         throw std::runtime_error("could not make the folder '" + dir + "'");
-    std::string plan;
-    for (size_t k = 0; k < puts_.size(); ++k) {
+    // A pending file needs no safe writer of its own: without the plan, a half-written one is
+    // thrown away. Nor a sync: a killed process loses nothing the kernel holds, and syncing every
+    // archive would cost more than the whole apply.
+    Jobs::each(puts_.size(), [&](size_t k) {
         const std::string staged = dir + "/" + std::to_string(k);
-        // A pending file needs no safe writer of its own: without the plan, a half-written one is
-        // thrown away. Nor a sync: a killed process loses nothing the kernel holds, and syncing
-        // every archive would cost more than the whole apply.
         FileBytes::write(staged, puts_[k].second);
         keepMode(staged, folder_ + "/" + puts_[k].first);
+    });
+    std::string plan;
+    for (size_t k = 0; k < puts_.size(); ++k)
         plan += "put " + std::to_string(k) + " " + puts_[k].first + "\n";
-    }
     for (const std::string& name : removes_)
         plan += "remove " + name + "\n";
     writePlan(dir + "/" + PLAN, plan);
