@@ -250,7 +250,11 @@ void decodeGraphics(benchmark::State& state)
 
 void encodeGraphicsAndCursors(benchmark::State& state)
 {
-    std::vector<Entry> entries = entriesOf(Content::GRAPHIC, allFiles());
+    std::vector<Entry> entries;
+    // Backgrounds and refresh masks are kept as their bytes: the encoder writes the other kinds.
+    for (const Entry& e : entriesOf(Content::GRAPHIC, allFiles()))
+        if (e.content->graphic()->kind() <= Content::Graphic::RAW_PIXELS)
+            entries.push_back(e);
     for (const Entry& e : entriesOf(Content::CURSOR, allFiles()))
         entries.push_back(e);
     uint64_t count = 0;
