@@ -76,7 +76,7 @@ void FileBytes::copyRange(int from, uint64_t offset, uint64_t size, int to, cons
 
 void FileBytes::write(const std::string& path, const std::function<void(int, const std::string&)>& writer)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         throw std::runtime_error(systemError("write to", path));
     try {

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -470,6 +471,19 @@ TEST_F(ExportRebuild, ASourceChangedSinceTheExportLendsNoneOfItsNewBytes)
     const auto result = run(TAZEK_TOOL_PATH, {"-rb", exportedCopy.path(), "-q", "-o", out.path()});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(readFile(archive(out.path(), File::MAINMENU)), readFile(archive(game_->path(), File::MAINMENU)));
+}
+
+// A rebuilt archive is a new file like any other: its mode is what the umask leaves.
+TEST_F(ExportRebuild, ARebuiltArchiveHasTheModeTheUmaskGivesNewFiles)
+{
+    TempDir out;
+    const mode_t was = umask(002);
+    const auto result = run(TAZEK_TOOL_PATH, {"-rb", exported(File::MAINMENU), "-q", "-o", out.path()});
+    umask(was);
+    ASSERT_EQ(result.status, 0) << result.err;
+    struct stat status;
+    ASSERT_EQ(stat(archive(out.path(), File::MAINMENU).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0664u);
 }
 
 // Only the pixels change; the palette part stays until its .gpl is edited.
