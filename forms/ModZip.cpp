@@ -25,7 +25,8 @@ namespace {
 
 struct LibZip
 {
-#define TAZEK_ZIP_POINTER(name) decltype(&::name) name = nullptr;
+// A member's name cannot stand in parentheses.
+#define TAZEK_ZIP_POINTER(name) decltype(&::name) name = nullptr; // NOLINT(bugprone-macro-parentheses)
     TAZEK_ZIP_FUNCTIONS(TAZEK_ZIP_POINTER)
 #undef TAZEK_ZIP_POINTER
 };
