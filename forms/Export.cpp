@@ -95,7 +95,7 @@ std::unique_ptr<uint8_t[]> graphicPalette(Palettes& palettes, File::LBX_FILE fil
 // The palette part's records as stored: editing them goes through the .gpl beside the sheet.
 std::string palettePart(const Content& content, const Content::Graphic::Header& header)
 {
-    const size_t start = 12 + 4 * (size_t(header.frames) + 1) + 4;
+    const size_t start = IndexedImage::palettePartStart(header);
     const size_t size = size_t(header.paletteSize) * 4;
     if (start + size > content.size())
         throw std::runtime_error("its palette part reaches beyond its bytes");

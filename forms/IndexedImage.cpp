@@ -172,6 +172,11 @@ Content* contentOf(Content::Write& write, const std::string& type)
 
 } // namespace
 
+size_t IndexedImage::palettePartStart(const Content::Graphic::Header& header)
+{
+    return 12 + 4 * (size_t(header.frames) + 1) + 4;
+}
+
 Content* IndexedImage::encodeGraphic(FakeFrames& frames, const Content::Graphic::Header& header, const uint8_t* palette)
 {
     std::vector<uint8_t*> framePointers = pointers(frames);

@@ -58,6 +58,9 @@ public:
     static Lbx::Content* encodeGraphic(FakeFrames& frames, const Lbx::Content::Graphic::Header& header,
                                        const uint8_t* palette);
     static Lbx::Content* encodeCursor(FakeFrames& images, const uint8_t* palette);
+    // Where the records of a graphic's palette part start in its bytes: after the header, the
+    // frame offsets and the part's own offset and size.
+    static size_t palettePartStart(const Lbx::Content::Graphic::Header& header);
 };
 
 } // namespace tazek::Tool

@@ -74,7 +74,7 @@ Content* withPalettePart(Content* encoded, const QJsonObject& entry, const Conte
 {
     std::unique_ptr<Content> owned(encoded);
     const QByteArray part = QByteArray::fromBase64(entry["palettePart"].toString().toLatin1());
-    const size_t start = 12 + 4 * (size_t(header.frames) + 1) + 4;
+    const size_t start = IndexedImage::palettePartStart(header);
     if (part.size() != int(header.paletteSize) * 4 || start + size_t(part.size()) > owned->size())
         throw std::runtime_error("the manifest's palette part does not fit the header");
     QByteArray bytes(owned->data(), static_cast<int>(owned->size()));

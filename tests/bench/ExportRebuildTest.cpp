@@ -62,6 +62,13 @@ protected:
     {
         return folder + "/" + File::LBX_FILE_NAME(file) + ".LBX";
     }
+    // Every archive in `folder` byte for byte as in the game.
+    static void expectTheGamesArchives(const std::string& folder)
+    {
+        for (unsigned int f = 0; f < File::LBX_UNKNOWN; ++f)
+            ASSERT_EQ(readFile(archive(folder, File::LBX_FILE(f))), readFile(archive(game_->path(), File::LBX_FILE(f))))
+                << File::LBX_FILE_NAME(File::LBX_FILE(f));
+    }
     static std::string exported(File::LBX_FILE file) { return exported_->path() + "/" + File::LBX_FILE_NAME(file); }
     // The exported folder of `file` copied into `to`, for editing; gives the copy's path.
     static std::string copyExported(const TempDir& to, File::LBX_FILE file)
@@ -94,9 +101,7 @@ TEST_F(ExportRebuild, UnchangedExportRebuildsEveryArchiveByteForByte)
     TempDir out;
     const auto result = run(TAZEK_TOOL_PATH, {"-rb", exported_->path(), "-o", out.path()});
     ASSERT_EQ(result.status, 0) << result.err;
-    for (unsigned int f = 0; f < File::LBX_UNKNOWN; ++f)
-        ASSERT_EQ(readFile(archive(out.path(), File::LBX_FILE(f))), readFile(archive(game_->path(), File::LBX_FILE(f))))
-            << File::LBX_FILE_NAME(File::LBX_FILE(f));
+    expectTheGamesArchives(out.path());
 }
 
 // A changed picture is encoded again with its recorded header and exactly the indices painted.
@@ -446,9 +451,7 @@ TEST_F(ExportRebuild, WithoutTheSourceArchivesAnUnchangedExportRebuildsByteForBy
     TempDir out;
     const auto result = run(TAZEK_TOOL_PATH, {"-rb", copy.path(), "-q", "-o", out.path()});
     ASSERT_EQ(result.status, 0) << result.err;
-    for (unsigned int f = 0; f < File::LBX_UNKNOWN; ++f)
-        ASSERT_EQ(readFile(archive(out.path(), File::LBX_FILE(f))), readFile(archive(game_->path(), File::LBX_FILE(f))))
-            << File::LBX_FILE_NAME(File::LBX_FILE(f));
+    expectTheGamesArchives(out.path());
 }
 
 // A source archive changed after the export lends the rebuild only the entries it still holds as
