@@ -68,11 +68,13 @@ std::string ModDelta::make(const std::string& base, const std::string& result, i
     check(ZSTD_CCtx_setParameter(context, ZSTD_c_contentSizeFlag, 1), "zstd size flag");
     if (!base.empty())
         check(ZSTD_CCtx_refPrefix(context, base.data(), base.size()), "zstd prefix");
-    std::string delta(ZSTD_compressBound(result.size()), '\0');
-    const size_t size = ZSTD_compress2(context, delta.data(), delta.size(), result.data(), result.size());
+    // A delta is mostly far smaller than its bound: left uninitialised, the bound's pages that the
+    // delta does not reach are never touched, and the delta keeps only what it uses.
+    const size_t bound = ZSTD_compressBound(result.size());
+    const std::unique_ptr<char[]> scratch(new char[bound]);
+    const size_t size = ZSTD_compress2(context, scratch.get(), bound, result.data(), result.size());
     check(size, "could not compress");
-    delta.resize(size);
-    return delta;
+    return std::string(scratch.get(), size);
 }
 
 std::string ModDelta::apply(const std::string& base, const std::string& delta, size_t size)
