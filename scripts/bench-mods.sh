@@ -2,7 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the goals of mods on the generated installation: the size of a mod of one string, the
 # size of a mod of 20 graphics in 5 archives against xdelta3 -9 and bsdiff of those archives, and
-# the time to apply and to revert a mod of 100 graphics in 10 archives against copying them.
+# the time to apply and to revert a mod of 100 graphics in 10 archives against copying them. The
+# copy that both are held to puts the modded archives in place of the game's, as an apply does; on
+# ext4, replacing a file that is on disk costs about as much again as writing a new one, so a copy
+# into an empty folder, also shown, leaves out what every way of installing the archives pays.
 #   bench-mods.sh BIN_DIR INSTALLATION WORK_DIR [REPETITIONS]
 set -euo pipefail
 bin=$1
@@ -50,6 +53,7 @@ originals "$work/hundred" "$work/hundred-original"
 mkdir -p "$work/game"
 cp -L "$work"/hundred-original/*.LBX "$work/game/"
 copies=()
+overs=()
 applies=()
 reverts=()
 starts=()
@@ -59,19 +63,27 @@ for _ in $(seq "$repetitions"); do
   start=$(now)
   cp -L "$work"/hundred-original/*.LBX "$work/copy/"
   copies+=($(($(now) - start)))
+  # Every replaced archive is on disk first, as an installation's are.
+  sync
+  start=$(now)
+  cp -L "$work"/hundred/*.LBX "$work/copy/"
+  overs+=($(($(now) - start)))
   start=$(now)
   "$bin/tazek-tool" -v >/dev/null
   starts+=($(($(now) - start)))
+  sync
   start=$(now)
   "$bin/tazek-tool" -am "$work/hundred.zip" "$work/game" >/dev/null
   applies+=($(($(now) - start)))
   for archive in "$work"/hundred/*.LBX; do cmp -s "$archive" "$work/game/$(basename "$archive")"; done
+  sync
   start=$(now)
   "$bin/tazek-tool" -rm hundred "$work/game" >/dev/null
   reverts+=($(($(now) - start)))
   for archive in "$work"/hundred-original/*.LBX; do cmp -s "$archive" "$work/game/$(basename "$archive")"; done
 done
-copy=$(printf '%s\n' "${copies[@]}" | median)
+copy=$(printf '%s\n' "${overs[@]}" | median)
+fresh=$(printf '%s\n' "${copies[@]}" | median)
 apply=$(printf '%s\n' "${applies[@]}" | median)
 revert=$(printf '%s\n' "${reverts[@]}" | median)
 startup=$(printf '%s\n' "${starts[@]}" | median)
@@ -89,4 +101,6 @@ row "apply 100 entries / copy 10 archives" "$(ratio "$apply" "$copy") ($(ms "$ap
   "$(verdict "$(ratio "$apply" "$copy")" 3)"
 row "revert them / copy 10 archives" "$(ratio "$revert" "$copy") ($(ms "$revert") / $(ms "$copy") ms)" "<= 3.00" \
   "$(verdict "$(ratio "$revert" "$copy")" 3)"
+row "  apply / copy into an empty folder" "$(ratio "$apply" "$fresh") ($(ms "$apply") / $(ms "$fresh") ms)" "" ""
+row "  revert / copy into an empty folder" "$(ratio "$revert" "$fresh") ($(ms "$revert") / $(ms "$fresh") ms)" "" ""
 row "  of which starting the tool (-v)" "$(ms "$startup") ms" "" ""
