@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <memory>
 
 namespace tazek::Test {
@@ -334,23 +335,35 @@ TEST(Restore, refusesABackupThatIsNoArchive)
     EXPECT_EQ(readFile(loaded.game.path("HELP")), before);
 }
 
+// Applies mod `id`, which makes entry `index` of BEAMS `bytes`, to `game`; the mod wins.
+void applyMod(const Installation& game, const std::string& id, unsigned int index, const std::string& bytes)
+{
+    Tool::Mod mod;
+    mod.id = id;
+    mod.name = "Mod " + id;
+    const std::unique_ptr<Lbx::Content> entry(File::at(game.path("BEAMS"), index));
+    const std::string base(entry->data(), entry->size());
+    mod.archives.push_back({"BEAMS.LBX", 0, 5, "", {Tool::ModMaker::change(index, base, bytes, 3)}});
+    const std::string path = game.folder.file(id + ".zip");
+    const std::string packed = mod.pack();
+    writeFile(path, Bytes(packed.begin(), packed.end()));
+    Tool::ModApplier::Options options;
+    options.laterWins = true;
+    Tool::ModApplier::apply({path}, game.folder.path(), options);
+}
+
+std::string entryBytes(const std::string& archive, unsigned int index)
+{
+    const std::unique_ptr<Lbx::Content> entry(File::at(archive, index));
+    return std::string(entry->data(), entry->size());
+}
+
 // Two mods change entry 3 of BEAMS, the later one winning it; a third changes entry 4.
 TEST(ArchivePane, namesTheModOfEachEntryAndListsTheAppliedModsWithWhatTheyLose)
 {
     Installation game;
     const auto apply = [&game](const std::string& id, unsigned int index, const std::string& bytes) {
-        Tool::Mod mod;
-        mod.id = id;
-        mod.name = "Mod " + id;
-        const std::unique_ptr<Lbx::Content> entry(File::at(game.path("BEAMS"), index));
-        const std::string base(entry->data(), entry->size());
-        mod.archives.push_back({"BEAMS.LBX", 0, 5, "", {Tool::ModMaker::change(index, base, bytes, 3)}});
-        const std::string path = game.folder.file(id + ".zip");
-        const std::string packed = mod.pack();
-        writeFile(path, Bytes(packed.begin(), packed.end()));
-        Tool::ModApplier::Options options;
-        options.laterWins = true;
-        Tool::ModApplier::apply({path}, game.folder.path(), options);
+        applyMod(game, id, index, bytes);
     };
     apply("first", 3, "first's bytes");
     apply("second", 3, "second's bytes");
@@ -371,6 +384,33 @@ TEST(ArchivePane, namesTheModOfEachEntryAndListsTheAppliedModsWithWhatTheyLose)
 
     loaded.window.viewModified();
     EXPECT_EQ(treeText(loaded.window), "BEAMS:3,4 HELP:0,1,2,3,4,5,6");
+}
+
+// What an apply killed after its commit point leaves: its files staged and the plan that puts them
+// in place. The window finishes it before it reads the archives.
+TEST(ArchivePane, finishesAnApplyThatWasCutOffBeforeShowingTheGame)
+{
+    Installation modded;
+    applyMod(modded, "first", 3, "first's bytes");
+    Installation game;
+    const std::string staged = game.folder.file(".tazek-mods/pending");
+    std::filesystem::create_directories(staged);
+    const std::string files[] = {"BEAMS.LBX", ".tazek-mods/first.undo", ".tazek-mods/journal.json"};
+    std::string plan;
+    for (size_t k = 0; k < std::size(files); ++k) {
+        writeFile(staged + "/" + std::to_string(k), readFile(modded.folder.file(files[k])));
+        plan += "put " + std::to_string(k) + " " + files[k] + "\n";
+    }
+    writeFile(staged + "/COMMIT", text(plan));
+
+    Loaded loaded(game.folder.path());
+    EXPECT_EQ(entryBytes(game.path("BEAMS"), 3), "first's bytes");
+    EXPECT_FALSE(std::filesystem::exists(staged));
+    const QString finished = gridLabel(loaded.grid());
+    EXPECT_NE(finished.indexOf("<li>'first' Mod first </li>"), -1) << finished.toStdString();
+    select(loaded.window, "BEAMS");
+    auto* model = static_cast<QStandardItemModel*>(qobject_cast<QTreeView*>(gridWidget(loaded.grid(), 1))->model());
+    EXPECT_EQ(model->item(3, 4)->text().toStdString(), "first");
 }
 
 } // namespace

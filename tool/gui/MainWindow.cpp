@@ -2,6 +2,7 @@
 #include "tool/gui/MainWindow.h"
 
 #include "forms/Convert.h"
+#include "forms/ModApplier.h"
 #include "forms/Palettes.h"
 #include "lbx/Graphic.h"
 #include "lbx/SoundNames.h"
@@ -505,6 +506,13 @@ bool MainWindow::load(std::string path)
     }
     if (!found)
         return false;
+    // An apply or revert that was cut off is finished or thrown away before the archives are read,
+    // as the next command would: the window never shows a game half modded.
+    try {
+        mods_ = ModApplier::journal(path);
+    } catch (const std::exception&) {
+        mods_ = ModJournal();
+    }
 
     // The pane lets go of any frame that borrows the archives before they are freed.
     setGridLabel("please wait", "Opening '" + html(path).toStdString() + "'...");
@@ -530,11 +538,6 @@ bool MainWindow::load(std::string path)
 
 void MainWindow::loaded(File** files)
 {
-    try {
-        mods_ = ModJournal::read(path_);
-    } catch (const std::exception&) {
-        mods_ = ModJournal();
-    }
     setGridLabel("finished", "Opened directory '" + html(path_).toStdString() + "'." + modList(mods_));
     files_.reset(files);
     videos_.clear();
