@@ -74,26 +74,6 @@ void FileBytes::copyRange(int from, uint64_t offset, uint64_t size, int to, cons
     }
 }
 
-void FileBytes::sync(int fd, const std::string& path)
-{
-    if (::fdatasync(fd) != 0)
-        throw std::runtime_error(systemError("write to", path));
-}
-
-void FileBytes::syncFolder(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        throw std::runtime_error(systemError("open the folder", path));
-    const int synced = ::fsync(fd);
-    const int error = errno;
-    ::close(fd);
-    if (synced != 0 && error != EINVAL && error != ENOTSUP) {
-        errno = error;
-        throw std::runtime_error(systemError("write to", path));
-    }
-}
-
 void FileBytes::write(const std::string& path, const std::function<void(int, const std::string&)>& writer)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

@@ -17,11 +17,6 @@ public:
     // `size` bytes of `from` at `offset` to the end of `to`, inside the kernel where it can.
     static void copyRange(int from, uint64_t offset, uint64_t size, int to, const std::string& source,
                           const std::string& path);
-    // What was written to `fd` is on the disk when this returns.
-    static void sync(int fd, const std::string& path);
-    // The names in the folder `path`: new, renamed or removed files stay so after a power cut. A
-    // file system that cannot sync a folder has nothing there to keep.
-    static void syncFolder(const std::string& path);
     // Creates or truncates the file `path`, with the mode of any new file, and hands it to `writer`.
     // No safe writer of its own: for files under names that only a later rename makes visible.
     static void write(const std::string& path, const std::function<void(int, const std::string&)>& writer);

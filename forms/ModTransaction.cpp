@@ -41,17 +41,14 @@ void removeIfEmpty(const std::string& path)
     ::rmdir(path.c_str());
 }
 
-// The plan appears whole or not at all, and once it is there it stays, power cut or not.
-void writePlan(const std::string& folder, const std::string& plan)
+// The plan appears whole or not at all.
+void writePlan(const std::string& path, const std::string& plan)
 {
-    const std::string path = pending(folder) + "/" + PLAN;
     FileBytes::write(path + ".new", [&plan](int fd, const std::string& name) {
         FileBytes::writeAll(fd, plan.data(), plan.size(), name);
-        FileBytes::sync(fd, name);
     });
     if (::rename((path + ".new").c_str(), path.c_str()) != 0)
         throw std::runtime_error(systemError("write to", path));
-    FileBytes::syncFolder(pending(folder));
 }
 
 // The replaced file's permissions stay: a rename would give the pending file's.
@@ -86,9 +83,6 @@ void rollForward(const std::string& folder)
     std::ifstream plan(pending(folder) + "/" + PLAN);
     for (std::string line; std::getline(plan, line);)
         step(folder, line);
-    // The plan goes only when every step it took will outlast a power cut.
-    FileBytes::syncFolder(folder);
-    FileBytes::syncFolder(ModJournal::folder(folder));
     ::unlink((pending(folder) + "/" + PLAN).c_str());
 }
 
@@ -139,24 +133,19 @@ void ModTransaction::commit()
     if (!QDir().mkpath(QString::fromStdString(dir)))
         throw std::runtime_error("could not make the folder '" + dir + "'");
     // A pending file needs no safe writer of its own: without the plan, a half-written one is
-    // thrown away. Each is on the disk before the plan names it, so that a power cut after the
-    // plan cannot put an empty file in place of a game's archive or lose the undo data, which
-    // holds the only copy of the bytes a mod replaced.
+    // thrown away. Nor a sync: a killed process loses nothing the kernel holds, and syncing every
+    // archive would cost more than the whole apply.
     Jobs::each(puts_.size(), [&](size_t k) {
         const std::string staged = dir + "/" + std::to_string(k);
-        FileBytes::write(staged, [&](int fd, const std::string& path) {
-            puts_[k].second(fd, path);
-            FileBytes::sync(fd, path);
-        });
+        FileBytes::write(staged, puts_[k].second);
         keepMode(staged, folder_ + "/" + puts_[k].first);
     });
-    FileBytes::syncFolder(dir);
     std::string plan;
     for (size_t k = 0; k < puts_.size(); ++k)
         plan += "put " + std::to_string(k) + " " + puts_[k].first + "\n";
     for (const std::string& name : removes_)
         plan += "remove " + name + "\n";
-    writePlan(folder_, plan);
+    writePlan(dir + "/" + PLAN, plan);
     rollForward(folder_);
     removeIfEmpty(dir);
     removeIfEmpty(ModJournal::folder(folder_));

@@ -8,12 +8,11 @@
 
 namespace tazek::Tool {
 
-// Changes several files of a folder all at once or not at all, even when the process is killed or
-// the power is cut.
+// Changes several files of a folder all at once or not at all, even when the process is killed.
 //
-// Every new file is first written whole into .tazek-mods/pending and synced; then the plan (which
-// pending file goes where, which file goes away) is written there as COMMIT, in one rename: the
-// moment the change is decided. The pending files are then renamed into place and the plan removed. A
+// Every new file is first written whole into .tazek-mods/pending; then the plan (which pending file
+// goes where, which file goes away) is written there as COMMIT, in one rename: the moment the
+// change is decided. The pending files are then renamed into place and the plan removed. A
 // later transaction on the folder (or recover()) finds what an ended one left: without a plan
 // the pending files are thrown away and the folder is as before; with one, the renames are
 // finished. The folder is locked while a transaction runs, so two programs do not interleave.
