@@ -107,6 +107,12 @@ ModTransaction::ModTransaction(const std::string& folder) : folder_(folder)
 
 ModTransaction::~ModTransaction()
 {
+    // What a failed commit wrote goes at once, as it never was; a plan, once written, stays for
+    // the next transaction to finish.
+    if (!committed_ && !QFile::exists(QString::fromStdString(pending(folder_) + "/" + PLAN))) {
+        QDir(QString::fromStdString(pending(folder_))).removeRecursively();
+        removeIfEmpty(ModJournal::folder(folder_));
+    }
     close(lock_);
 }
 
@@ -146,6 +152,7 @@ void ModTransaction::commit()
     for (const std::string& name : removes_)
         plan += "remove " + name + "\n";
     writePlan(dir + "/" + PLAN, plan);
+    committed_ = true;
     rollForward(folder_);
     removeIfEmpty(dir);
     removeIfEmpty(ModJournal::folder(folder_));

@@ -33,6 +33,7 @@ public:
     // The file `name` is to go away.
     void remove(const std::string& name);
     // Writes everything and puts it in place; the folder's .tazek-mods goes when it is left empty.
+    // A transaction that ends without it leaves the folder as it was.
     void commit();
 
     // Finishes or throws away what an ended transaction left in `folder`.
@@ -43,6 +44,7 @@ private:
     int lock_ = -1;
     std::vector<std::pair<std::string, Writer>> puts_;
     std::vector<std::string> removes_;
+    bool committed_ = false;
 };
 
 } // namespace tazek::Tool

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/Mod.h"
 #include "forms/ModZip.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/tool/ToolFixtures.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,22 @@ TEST_F(ModCommandsTest, aWrongBaseIsRefusedNamingTheEntryAndWhatWasFound)
               "error: mod 'mod' does not fit 'A.LBX' entry 0 string at record 2, offset 0: it was made for other "
               "bytes, found the original\n");
     EXPECT_FALSE(exists(game + "/.tazek-mods"));
+}
+
+TEST_F(ModCommandsTest, anApplyThatCannotWriteLeavesTheGameAsItWas)
+{
+    const std::string mod =
+        make(variant("mod", {textTable({"Hello", "World", "3rd"}), pattern(30000, 1), text("small")}), "mod");
+    const std::vector<std::string> before = listFolder(game);
+    const Bytes archive = readFile(game + "/A.LBX");
+    Result failed;
+    {
+        FileSizeLimit lowered(archive.size() / 2);
+        failed = run({"-am", mod, game});
+    }
+    EXPECT_NE(failed.err.find("error: could not write to "), std::string::npos) << failed.err;
+    EXPECT_EQ(listFolder(game), before);
+    EXPECT_EQ(readFile(game + "/A.LBX"), archive);
 }
 
 TEST_F(ModCommandsTest, applyingToAnotherFolderWritesOnlyTheChangedArchives)
