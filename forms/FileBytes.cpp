@@ -12,14 +12,10 @@
 
 namespace tazek::Tool {
 
-namespace {
-
-std::string systemError(const std::string& what, const std::string& path)
+std::string FileBytes::systemError(const std::string& what, const std::string& path)
 {
     return "could not " + what + " '" + path + "' (" + std::strerror(errno) + ")";
 }
-
-} // namespace
 
 void FileBytes::readAt(int fd, uint64_t offset, char* data, size_t size, const std::string& path)
 {

@@ -11,6 +11,8 @@ namespace tazek::Tool {
 class FileBytes
 {
 public:
+    // "could not <what> '<path>' (<the system's reason>)", for the system call that just failed.
+    static std::string systemError(const std::string& what, const std::string& path);
     static void readAt(int fd, uint64_t offset, char* data, size_t size, const std::string& path);
     static void writeAll(int fd, const char* data, size_t size, const std::string& path);
     static void writeAt(int fd, uint64_t offset, const char* data, size_t size, const std::string& path);

@@ -8,8 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
 
 namespace tazek::Tool {
@@ -38,7 +36,7 @@ ModArchive::ModArchive(const std::string& path) : path_(path)
         throw std::runtime_error(error);
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0)
-        throw std::runtime_error("could not open '" + path + "' (" + std::strerror(errno) + ")");
+        throw std::runtime_error(FileBytes::systemError("open", path));
     header_.resize(Lbx::File::HEADER_SIZE);
     try {
         FileBytes::readAt(fd_, 0, header_.data(), header_.size(), path);
@@ -150,7 +148,7 @@ void ModArchive::copy(int fd, const std::string& path) const
 {
     struct stat status;
     if (::fstat(fd_, &status) != 0)
-        throw std::runtime_error("could not read '" + path_ + "' (" + std::strerror(errno) + ")");
+        throw std::runtime_error(FileBytes::systemError("read", path_));
     FileBytes::copyRange(fd_, 0, static_cast<uint64_t>(status.st_size), fd, path_, path);
 }
 

@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
@@ -31,11 +30,6 @@ std::string pending(const std::string& folder)
     return ModJournal::folder(folder) + "/" + PENDING;
 }
 
-std::string systemError(const std::string& what, const std::string& path)
-{
-    return "could not " + what + " '" + path + "' (" + std::strerror(errno) + ")";
-}
-
 void removeIfEmpty(const std::string& path)
 {
     ::rmdir(path.c_str());
@@ -48,7 +42,7 @@ void writePlan(const std::string& path, const std::string& plan)
         FileBytes::writeAll(fd, plan.data(), plan.size(), name);
     });
     if (::rename((path + ".new").c_str(), path.c_str()) != 0)
-        throw std::runtime_error(systemError("write to", path));
+        throw std::runtime_error(FileBytes::systemError("write to", path));
 }
 
 // The replaced file's permissions stay: a rename would give the pending file's.
@@ -70,11 +64,11 @@ void step(const std::string& folder, const std::string& line)
         const std::string to = folder + "/" + line.substr(blank + 1);
         // A file the ended run renamed already is not there any more.
         if (blank != std::string::npos && ::access(from.c_str(), F_OK) == 0 && ::rename(from.c_str(), to.c_str()) != 0)
-            throw std::runtime_error(systemError("put in place", to));
+            throw std::runtime_error(FileBytes::systemError("put in place", to));
     } else if (line.compare(0, remove.size(), remove) == 0) {
         const std::string path = folder + "/" + line.substr(remove.size());
         if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-            throw std::runtime_error(systemError("remove", path));
+            throw std::runtime_error(FileBytes::systemError("remove", path));
     }
 }
 
@@ -92,10 +86,10 @@ ModTransaction::ModTransaction(const std::string& folder) : folder_(folder)
 {
     lock_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (lock_ < 0)
-        throw std::runtime_error(systemError("open the folder", folder));
+        throw std::runtime_error(FileBytes::systemError("open the folder", folder));
     if (flock(lock_, LOCK_EX) != 0) {
         close(lock_);
-        throw std::runtime_error(systemError("lock", folder));
+        throw std::runtime_error(FileBytes::systemError("lock", folder));
     }
     try {
         recover(folder);
