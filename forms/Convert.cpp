@@ -2,8 +2,8 @@
 #include "forms/Convert.h"
 
 #include "config/Helpers.h"
+#include "forms/ImageHeader.h"
 #include "forms/PngWriter.h"
-#include "lbx/Budget.h"
 #include "lbx/InputFile.h"
 #include "lbx/OutputFile.h"
 #include "lbx/Palette.h"
@@ -98,14 +98,6 @@ QByteArray formatOf(const std::string& path)
     return QFileInfo(QString::fromStdString(path)).suffix().toLower().toLatin1();
 }
 
-QSize headerSize(QImageReader& reader, const std::string& path)
-{
-    const QSize size = reader.size();
-    if (!size.isValid())
-        imageFailure(path, reader.canRead() ? "its header gives no size" : "Unsupported image format");
-    return size;
-}
-
 // Decodes the image file at `path` once `accept` has taken the size that its header announces:
 // what a picture would cost is known before a pixel is allocated.
 uint8_t* readImage(const std::string& path, uint32_t* width, uint32_t* height,
@@ -115,7 +107,7 @@ uint8_t* readImage(const std::string& path, uint32_t* width, uint32_t* height,
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, formatOf(path));
-    const QSize size = headerSize(reader, path);
+    const QSize size = ImageHeader::size(reader, path);
     accept(static_cast<uint32_t>(size.width()), static_cast<uint32_t>(size.height()));
     QImage image = reader.read();
     if (image.isNull())
@@ -140,11 +132,6 @@ void writeFile(const std::string& path, const char* data, size_t size)
     } catch (const Lbx::OutputFile::Error& e) {
         throw std::runtime_error("could not write to '" + path + "' (" + e.what() + ")");
     }
-}
-
-void checkImageBudget(const std::string& path, uint64_t pixels, uint32_t width, uint32_t height)
-{
-    Lbx::Budget::checkPixels("image '" + path + "' (" + sizeText(width, height) + ")", pixels);
 }
 
 std::string colorFields(const uint8_t* color)
@@ -238,7 +225,8 @@ uint8_t* px2sprite(uint8_t** frames, uint32_t width, uint32_t height, uint32_t c
 uint8_t* imageRead(std::string path, uint32_t* width, uint32_t* height)
 {
     return readImage(path, width, height, [&](uint32_t imageWidth, uint32_t imageHeight) {
-        checkImageBudget(path, uint64_t(imageWidth) * imageHeight, imageWidth, imageHeight);
+        ImageHeader::checkBudget(path, QSize(static_cast<int>(imageWidth), static_cast<int>(imageHeight)),
+                                 uint64_t(imageWidth) * imageHeight);
     });
 }
 
@@ -248,7 +236,7 @@ void imageSize(std::string path, uint32_t* width, uint32_t* height)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, formatOf(path));
-    const QSize size = headerSize(reader, path);
+    const QSize size = ImageHeader::size(reader, path);
     *width = static_cast<uint32_t>(size.width());
     *height = static_cast<uint32_t>(size.height());
 }
@@ -383,7 +371,8 @@ uint8_t** spriteRead(std::vector<std::string>& paths, uint32_t* width, uint32_t*
         if (!frames.empty() && (imageWidth != *width || imageHeight != *height))
             throw std::runtime_error("all images have to be of the same size");
         const uint64_t pixels = uint64_t(imageWidth) * imageHeight * (frames.size() + 1);
-        checkImageBudget(paths[frames.size()], pixels, imageWidth, imageHeight);
+        ImageHeader::checkBudget(paths[frames.size()],
+                                 QSize(static_cast<int>(imageWidth), static_cast<int>(imageHeight)), pixels);
     };
     for (const std::string& path : paths) {
         uint32_t imageWidth = 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/FontSheet.h"
 
+#include "forms/ImageHeader.h"
 #include "lbx/Write.h"
 
 #include <QBuffer>
@@ -37,6 +38,7 @@ std::string where(unsigned int style, unsigned int character)
 QImage indices(const std::string& path)
 {
     QImageReader reader(QString::fromStdString(path));
+    ImageHeader::checked(reader, path);
     QImage image = reader.read();
     if (image.isNull())
         throw std::runtime_error("could not read image '" + path + "' (" + reader.errorString().toStdString() + ")");

@@ -2,6 +2,7 @@
 #include "forms/IndexedImage.h"
 
 #include "forms/Convert.h"
+#include "forms/ImageHeader.h"
 #include "forms/PngWriter.h"
 #include "lbx/Cursor.h"
 #include "lbx/Palette.h"
@@ -91,6 +92,7 @@ bool IndexedImage::isIndexed(const std::string& path)
 IndexedImage IndexedImage::read(const std::string& path)
 {
     QImageReader reader(QString::fromStdString(path));
+    ImageHeader::checked(reader, path);
     QImage image;
     if (!reader.read(&image))
         throw std::runtime_error("could not read image '" + path + "' (" + reader.errorString().toStdString() + ")");

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "forms/IndexedImage.h"
 #include "tests/tool/ToolFixtures.h"
 
 #include <gtest/gtest.h>
@@ -46,18 +47,36 @@ void putChunk(Bytes& png, const std::string& type, const Bytes& data)
 }
 
 // A PNG of some sixty bytes whose header announces `width` x `height` RGBA pixels.
-Bytes pngClaiming(uint32_t width, uint32_t height)
+Bytes pngClaiming(uint32_t width, uint32_t height, uint8_t colourType = 6)
 {
     Bytes png = text("\x89PNG\r\n\x1a\n");
     Bytes header;
     putBigEndian(header, width);
     putBigEndian(header, height);
-    for (uint8_t value : {8, 6, 0, 0, 0})
+    for (uint8_t value : {uint8_t{8}, colourType, uint8_t{0}, uint8_t{0}, uint8_t{0}})
         put1(header, value);
     putChunk(png, "IHDR", header);
+    if (colourType == 3)
+        putChunk(png, "PLTE", Bytes(6, '\x40'));
     putChunk(png, "IDAT", Bytes{'\x78', '\x9c', '\x03', 0, 0, 0, 0, 1});
     putChunk(png, "IEND", {});
     return png;
+}
+
+// 38 bytes: a GIF of one 1 x 1 picture on a logical screen of `width` x `height`, which Qt's GIF
+// reader allocates and fills whatever size the picture has.
+Bytes gifOnScreen(uint16_t width, uint16_t height)
+{
+    Bytes gif = text("GIF89a");
+    for (uint16_t value : {width, height})
+        put2(gif, value);
+    for (uint8_t value : {0x80, 0, 0, 0, 0, 0, 255, 255, 255, 0x2c})
+        put1(gif, value);
+    for (uint16_t value : {0, 0, 1, 1})
+        put2(gif, value);
+    for (uint8_t value : {0, 2, 2, 0x44, 0x01, 0, 0x3b})
+        put1(gif, value);
+    return gif;
 }
 
 // 36 bytes: a graphic of two frames of 65535 x 65535 pixels, 34 GB once decoded.
@@ -111,6 +130,7 @@ TEST_F(HostileInput, picturesBeyondThePixelBudgetAreRefusedBeforeTheyAreAllocate
 {
     writeFile(file("bomb.bin"), graphicBomb());
     writeFile(file("huge.png"), pngClaiming(20000, 20000));
+    writeFile(file("screen.gif"), gifOnScreen(16000, 16000));
     std::string hugePalette = gimpText({{1, 2, 3}}) + std::string(2 * MEGABYTE, ' ');
     writeFile(file("huge.gpl"), text(hugePalette));
     const std::string limit = "more than the limit of 67108864 (TAZEK_MAX_PIXELS)";
@@ -130,6 +150,8 @@ TEST_F(HostileInput, picturesBeyondThePixelBudgetAreRefusedBeforeTheyAreAllocate
          image},
         {{"-cc", file("palette.gpl"), "-i", file("huge.png"), "-o", file("out.bin")},
          "cursor size has to be 24x24 pixels"},
+        {{"-cg", "none", "-p", file("palette.gpl"), "-i", file("screen.gif"), "-o", file("out.bin")},
+         "could not read image '" + file("screen.gif") + "' (its pixels do not have the size of its header)"},
         {{"-xp", file("huge.gpl"), "-o", file("out.gpl")},
          "gimp palette '" + file("huge.gpl") + "' is " + std::to_string(hugePalette.size()) +
              " bytes, more than the 1048576 a palette may have"},
@@ -139,6 +161,21 @@ TEST_F(HostileInput, picturesBeyondThePixelBudgetAreRefusedBeforeTheyAreAllocate
         const Result result = tool(cases[k].args);
         RecordProperty("peakBytes" + std::to_string(k), std::to_string(result.peakBytes));
         EXPECT_LT(result.peakBytes, 100 * MEGABYTE) << cases[k].message;
+    }
+}
+
+// An export's sheets are read by the rebuild and the font import, which take their pixels as
+// indices: the budget holds there too.
+TEST_F(HostileInput, indexedSheetsBeyondThePixelBudgetAreRefusedBeforeTheyAreDecoded)
+{
+    writeFile(file("huge.png"), pngClaiming(20000, 20000, 3));
+    try {
+        Tool::IndexedImage::read(file("huge.png"));
+        ADD_FAILURE() << "no refusal";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), "image '" + file("huge.png") +
+                                                 "' (20000x20000) needs 400000000 pixels, more than the limit of "
+                                                 "67108864 (TAZEK_MAX_PIXELS)");
     }
 }
 
