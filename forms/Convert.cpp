@@ -74,19 +74,14 @@ bool isBlank(const std::string& line)
     return line.find_first_not_of(" \t") == std::string::npos;
 }
 
-[[noreturn]] void imageFailure(const std::string& path, const std::string& reason)
-{
-    throw std::runtime_error("could not read image '" + path + "' (" + reason + ")");
-}
-
 // The whole file, which must be a regular one: a pipe or a device would block or never end.
 QByteArray imageBytes(const std::string& path)
 {
     Lbx::InputFile file(path);
     if (!file.isOpen())
-        imageFailure(path, file.reason());
+        ImageHeader::failure(path, file.reason());
     if (file.size() > INT_MAX)
-        imageFailure(path, "larger than any image file that can be read");
+        ImageHeader::failure(path, "larger than any image file that can be read");
     QByteArray bytes(static_cast<int>(file.size()), Qt::Uninitialized);
     file.read(0, bytes.data(), static_cast<size_t>(bytes.size()));
     return bytes;
@@ -111,12 +106,12 @@ uint8_t* readImage(const std::string& path, uint32_t* width, uint32_t* height,
     accept(static_cast<uint32_t>(size.width()), static_cast<uint32_t>(size.height()));
     QImage image = reader.read();
     if (image.isNull())
-        imageFailure(path, reader.errorString().toStdString());
+        ImageHeader::failure(path, reader.errorString().toStdString());
     if (image.size() != size)
-        imageFailure(path, "its pixels do not have the size of its header");
+        ImageHeader::failure(path, "its pixels do not have the size of its header");
     image = image.convertToFormat(QImage::Format_RGBA8888);
     if (image.isNull())
-        imageFailure(path, "out of memory while converting its pixels");
+        ImageHeader::failure(path, "out of memory while converting its pixels");
     *width = static_cast<uint32_t>(image.width());
     *height = static_cast<uint32_t>(image.height());
     auto* frame = new uint8_t[uint64_t(*width) * *height * 4];

@@ -13,11 +13,6 @@ namespace tazek::Tool {
 
 namespace {
 
-[[noreturn]] void failure(const std::string& path, const std::string& reason)
-{
-    throw std::runtime_error("could not read image '" + path + "' (" + reason + ")");
-}
-
 // The logical screen of a GIF file, from the 4 bytes after its signature; empty for another file.
 QSize gifScreen(QIODevice* device)
 {
@@ -36,6 +31,11 @@ QSize gifScreen(QIODevice* device)
 }
 
 } // namespace
+
+void ImageHeader::failure(const std::string& path, const std::string& reason)
+{
+    throw std::runtime_error("could not read image '" + path + "' (" + reason + ")");
+}
 
 QSize ImageHeader::size(QImageReader& reader, const std::string& path)
 {

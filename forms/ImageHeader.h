@@ -14,6 +14,8 @@ namespace tazek::Tool {
 class ImageHeader
 {
 public:
+    // Throws "could not read image '<path>' (<reason>)".
+    [[noreturn]] static void failure(const std::string& path, const std::string& reason);
     // The size the header of the image that `reader` reads gives. Throws "could not read image
     // '<path>' (<why>)" when it gives none, or when the decoder would allocate another size: Qt
     // draws a GIF on a canvas of the file's logical screen, whatever size its first picture has.

@@ -72,6 +72,14 @@ void step(const std::string& folder, const std::string& line)
     }
 }
 
+// The pending files of `folder`, with no plan among them, and .tazek-mods when that leaves it
+// empty; a run may also have ended between emptying the folder and removing it.
+void discard(const std::string& folder)
+{
+    QDir(QString::fromStdString(pending(folder))).removeRecursively();
+    removeIfEmpty(ModJournal::folder(folder));
+}
+
 void rollForward(const std::string& folder)
 {
     std::ifstream plan(pending(folder) + "/" + PLAN);
@@ -101,12 +109,6 @@ ModTransaction::ModTransaction(const std::string& folder) : folder_(folder)
 
 ModTransaction::~ModTransaction()
 {
-    // What a failed commit wrote goes at once, as it never was; a plan, once written, stays for
-    // the next transaction to finish.
-    if (!committed_ && !QFile::exists(QString::fromStdString(pending(folder_) + "/" + PLAN))) {
-        QDir(QString::fromStdString(pending(folder_))).removeRecursively();
-        removeIfEmpty(ModJournal::folder(folder_));
-    }
     close(lock_);
 }
 
@@ -135,18 +137,23 @@ void ModTransaction::commit()
     // A pending file needs no safe writer of its own: without the plan, a half-written one is
     // thrown away. Nor a sync: a killed process loses nothing the kernel holds, and syncing every
     // archive would cost more than the whole apply.
-    Jobs::each(puts_.size(), [&](size_t k) {
-        const std::string staged = dir + "/" + std::to_string(k);
-        FileBytes::write(staged, puts_[k].second);
-        keepMode(staged, folder_ + "/" + puts_[k].first);
-    });
     std::string plan;
     for (size_t k = 0; k < puts_.size(); ++k)
         plan += "put " + std::to_string(k) + " " + puts_[k].first + "\n";
     for (const std::string& name : removes_)
         plan += "remove " + name + "\n";
-    writePlan(dir + "/" + PLAN, plan);
-    committed_ = true;
+    // Until the plan is there, what was written goes at once when a write fails, as it never was.
+    try {
+        Jobs::each(puts_.size(), [&](size_t k) {
+            const std::string staged = dir + "/" + std::to_string(k);
+            FileBytes::write(staged, puts_[k].second);
+            keepMode(staged, folder_ + "/" + puts_[k].first);
+        });
+        writePlan(dir + "/" + PLAN, plan);
+    } catch (...) {
+        discard(folder_);
+        throw;
+    }
     rollForward(folder_);
     removeIfEmpty(dir);
     removeIfEmpty(ModJournal::folder(folder_));
@@ -157,9 +164,7 @@ void ModTransaction::recover(const std::string& folder)
     const std::string dir = pending(folder);
     if (QFile::exists(QString::fromStdString(dir + "/" + PLAN)))
         rollForward(folder);
-    QDir(QString::fromStdString(dir)).removeRecursively();
-    // A run may have ended between emptying the folder and removing it.
-    removeIfEmpty(ModJournal::folder(folder));
+    discard(folder);
 }
 
 } // namespace tazek::Tool

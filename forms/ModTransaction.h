@@ -44,7 +44,6 @@ private:
     int lock_ = -1;
     std::vector<std::pair<std::string, Writer>> puts_;
     std::vector<std::string> removes_;
-    bool committed_ = false;
 };
 
 } // namespace tazek::Tool
